@@ -1,0 +1,42 @@
+#pragma once
+/// The application log: plain lines, kept in a bounded buffer and passed to a sink.
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sl {
+
+class Log {
+ public:
+  using Sink = std::function<void(std::string_view line)>;
+
+  /// capacity: how many of the newest lines the buffer keeps.
+  explicit Log(std::size_t capacity = 1000);
+
+  /// Appends one line (no trailing newline) to the buffer and hands it to the sink.
+  void write(std::string_view line);
+
+  /// Replaces the sink; an empty sink keeps lines in the buffer only.
+  void setSink(Sink sink) { sink_ = std::move(sink); }
+
+  /// The buffered lines, oldest first.
+  const std::deque<std::string>& lines() const { return lines_; }
+
+  /// Number of lines written since start, including those the buffer dropped.
+  std::size_t total() const { return total_; }
+
+  /// Forgets the buffered lines (the total keeps counting).
+  void clear() { lines_.clear(); }
+
+ private:
+  std::size_t capacity_;
+  std::size_t total_ = 0;
+  std::deque<std::string> lines_;
+  Sink sink_;
+};
+
+}  // namespace sl
