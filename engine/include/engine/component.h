@@ -1,0 +1,86 @@
+#pragma once
+/// Base of every behaviour attached to a scene object, with the lifecycle hooks the engine calls.
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/handle.h"
+#include "engine/registry.h"
+#include "engine/sequence.h"
+
+namespace sl {
+
+class Collider;
+class GameObject;
+class World;
+struct Time;
+
+class Component : public Handled {
+ public:
+  Component() = default;
+  /// Copies the enabled flag only; the copy gets its own identity and lifecycle.
+  Component(const Component& o) : Handled(o), enabled_(o.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *object_; }
+  World& world() const;
+  const Time& time() const;
+  /// The registered type of this component.
+  const TypeInfo& type() const { return *type_; }
+
+  bool enabled() const { return enabled_; }
+  /// Enables or disables the component; runs onEnable or onDisable when that changes whether
+  /// it is active and enabled.
+  void setEnabled(bool e);
+  /// True when enabled and its object is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle hooks. The engine calls them in the order its frame file documents.
+  /// When the component comes to life (at load for active objects, otherwise on first
+  /// activation), before anything else of its scene can read it.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  /// Once, before the first update, after every awake of its scene.
+  virtual void start() {}
+  virtual void update() {}
+  /// After every update of the frame.
+  virtual void lateUpdate() {}
+  /// Once per fixed step, before physics.
+  virtual void fixedUpdate() {}
+  /// A trigger collider of this object or the other one began touching.
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+
+  /// Schedules the operation named `op` after `delay` seconds of game time. Several calls of
+  /// one name may be pending. An unknown name writes a log line and schedules nothing.
+  bool invoke(std::string_view op, double delay);
+  /// Drops the pending calls of `op` (all pending calls when empty).
+  void cancelInvoke(std::string_view op = {});
+  bool isInvoking(std::string_view op) const;
+
+  /// Starts a sequence; its first step runs before this returns. `name` lets stopSequences
+  /// find it again.
+  void startSequence(Sequence s, std::string_view name = {});
+  /// Stops the running sequences started under `name`.
+  void stopSequences(std::string_view name);
+  /// Stops every running sequence of this component.
+  void stopAllSequences();
+
+ private:
+  friend class World;
+  friend class GameObject;
+  friend class SceneBuilder;
+  GameObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  uint64_t seq_ = 0;  ///< creation order, ties execution order
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;  ///< onEnable ran and onDisable has not
+  bool startQueued_ = false;
+  bool destroyed_ = false;
+};
+
+}  // namespace sl

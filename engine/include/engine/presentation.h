@@ -1,0 +1,99 @@
+#pragma once
+/// Presentation state: animators, animations, audio sources, cameras, mesh renderers and
+/// lights. Headless they are simply kept; the desktop client renders and plays them.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/component.h"
+
+namespace sl {
+
+class TypeRegistry;
+
+/// Plays animation states and takes triggers; remembers what it was asked to do.
+class Animator : public Component {
+ public:
+  float speed = 1;
+  std::string state;      ///< the state last played (or the entry state from the scene)
+  int rebinds = 0;        ///< times rebind() ran
+  uint64_t triggers = 0;  ///< triggers fired since creation
+
+  /// Fires a trigger. Ignored while disabled, as a stopped animator would.
+  void setTrigger(std::string_view name);
+  void resetTrigger(std::string_view name);
+  void play(std::string_view stateName);
+  void rebind() { ++rebinds; }
+  /// Number of times `name` is among the last kHistory triggers.
+  int firedRecently(std::string_view name) const;
+  /// The last trigger fired, or empty.
+  std::string_view lastTrigger() const;
+  static constexpr std::size_t kHistory = 16;
+
+ private:
+  std::array<std::string, kHistory> history_;
+  std::size_t head_ = 0;
+};
+
+/// A legacy animation clip player.
+class Animation : public Component {
+ public:
+  std::string clip;
+  uint32_t plays = 0;
+  void play() { ++plays; }
+};
+
+class AudioSource : public Component {
+ public:
+  std::string clip;
+  float volume = 1;
+  bool loop = false;
+  bool playOnAwake = false;
+  bool playing = false;
+  /// Changes with every play request, so a renderer can tell a new play from a running one.
+  uint32_t playSerial = 0;
+  std::string lastOneShot;
+
+  void play();
+  void pause() { playing = false; }
+  void stop() { playing = false; }
+  /// Plays `clip` once over whatever plays.
+  void playOneShot(std::string_view clipName, float vol = 1);
+  bool isPlaying() const { return playing; }
+  void awake() override;
+};
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
+  float depth = 0;
+  Color background{0.2f, 0.3f, 0.45f, 1};
+};
+
+/// A primitive shape drawn in one colour: "box", "sphere", "capsule", "cylinder" or "plane".
+class MeshRenderer : public Component {
+ public:
+  std::string shape = "box";
+  Color color{0.8f, 0.8f, 0.8f, 1};
+};
+
+class Light : public Component {
+ public:
+  std::string kind = "directional";  ///< "directional", "point" or "spot"
+  Color color{1, 1, 1, 1};
+  float intensity = 1;
+  float range = 10;
+  float spotAngle = 30;
+  Color ambient{0.3f, 0.3f, 0.35f, 1};
+};
+
+/// Registers the presentation and interface components of the engine.
+void registerEngineTypes(TypeRegistry& reg);
+
+}  // namespace sl

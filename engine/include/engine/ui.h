@@ -1,0 +1,104 @@
+#pragma once
+/// Interface state: canvases, layout rectangles, labels, images and buttons.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/color.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+
+namespace sl {
+
+/// Root of an interface layer, laid out against a reference resolution.
+class Canvas : public Component {
+ public:
+  Vec2 referenceResolution{1280, 720};
+  int sortingOrder = 0;
+};
+
+/// Where an interface element sits inside its parent's rectangle: the anchor is a point of the
+/// parent (0..1 on each axis), the offset moves the pivot from it, size is in reference pixels.
+class RectLayout : public Component {
+ public:
+  Vec2 anchor{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 offset;
+  Vec2 size{100, 30};
+  /// When set, the rectangle fills its parent (anchor, offset and size are ignored).
+  bool stretch = false;
+};
+
+class Text : public Component {
+ public:
+  std::string text;
+  Color color{1, 1, 1, 1};
+  int fontSize = 24;
+  std::string align = "center";  ///< "left", "center" or "right"
+
+  /// Replaces the text; reuses the string's storage.
+  void setText(std::string_view t) { text.assign(t.data(), t.size()); }
+  /// Shows an integer in decimal without allocating.
+  void setInt(int v);
+};
+
+/// An image; a fill amount below 1 draws part of it ("horizontal" or "radial").
+class Image : public Component {
+ public:
+  std::string sprite;
+  Color color{1, 1, 1, 1};
+  float fillAmount = 1;
+  std::string fillMethod = "horizontal";
+};
+
+/// A click binding stored in a scene file: operation `op` of component `component` on `target`.
+struct PersistentCall {
+  Ref<GameObject> target;
+  std::string component;
+  std::string op;
+  nlohmann::json arg;  ///< null: no argument
+  Ref<GameObject> argObject;  ///< the argument of an operation that takes an object
+  bool operator==(const PersistentCall&) const = default;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  std::vector<PersistentCall> onClick;
+
+  /// A listener added at run time; it is skipped once `owner` is gone.
+  void addListener(Component& owner, std::function<void()> fn);
+  /// Drops the run-time listeners (the scene file's bindings stay).
+  void removeAllListeners() { listeners_.clear(); }
+  /// True when a click would run the listeners: active in the hierarchy, enabled, interactable.
+  bool clickable() const { return interactable && isActiveAndEnabled(); }
+  /// Runs the scene bindings, then the run-time listeners, when clickable. False otherwise.
+  bool click();
+
+ private:
+  struct Listener {
+    Ref<Component> owner;
+    std::function<void()> fn;
+  };
+  std::vector<Listener> listeners_;
+};
+
+template <>
+struct FieldCodec<PersistentCall> {
+  static constexpr FieldKind kind = FieldKind::Object;
+  static constexpr bool hasRefs = true;
+  static std::string read(PersistentCall& out, const nlohmann::json& j, const RefResolver* r);
+  static nlohmann::json write(const PersistentCall& v);
+  static void remap(PersistentCall& v, const RefRemap& m) {
+    FieldCodec<Ref<GameObject>>::remap(v.target, m);
+    FieldCodec<Ref<GameObject>>::remap(v.argObject, m);
+  }
+  static Handled* target(const PersistentCall& v);
+};
+
+}  // namespace sl

@@ -1,0 +1,126 @@
+#include "engine/registry.h"
+
+#include "engine/object.h"
+#include "engine/world.h"
+
+namespace sl {
+
+const char* argKindName(ArgKind k) {
+  switch (k) {
+    case ArgKind::None: return "no argument";
+    case ArgKind::Int: return "an int";
+    case ArgKind::Float: return "a float";
+    case ArgKind::Bool: return "a bool";
+    case ArgKind::String: return "a string";
+    case ArgKind::Object: return "an object";
+  }
+  return "?";
+}
+
+bool coerceArg(const Arg& a, ArgKind kind, Arg& out) {
+  switch (kind) {
+    case ArgKind::None:
+      out = std::monostate{};
+      return std::holds_alternative<std::monostate>(a);
+    case ArgKind::Int:
+      if (!std::holds_alternative<int>(a)) return false;
+      out = a;
+      return true;
+    case ArgKind::Float:
+      if (auto* i = std::get_if<int>(&a)) {
+        out = static_cast<float>(*i);
+        return true;
+      }
+      if (!std::holds_alternative<float>(a)) return false;
+      out = a;
+      return true;
+    case ArgKind::Bool:
+      if (!std::holds_alternative<bool>(a)) return false;
+      out = a;
+      return true;
+    case ArgKind::String:
+      if (!std::holds_alternative<std::string>(a)) return false;
+      out = a;
+      return true;
+    case ArgKind::Object:
+      if (std::holds_alternative<std::monostate>(a)) {
+        out = static_cast<GameObject*>(nullptr);
+        return true;
+      }
+      if (!std::holds_alternative<GameObject*>(a)) return false;
+      out = a;
+      return true;
+  }
+  return false;
+}
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+  for (const FieldInfo& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::op(std::string_view n) const {
+  int i = opIndex(n);
+  return i < 0 ? nullptr : &ops[static_cast<std::size_t>(i)];
+}
+
+int TypeInfo::opIndex(std::string_view n) const {
+  for (std::size_t i = 0; i < ops.size(); ++i)
+    if (ops[i].name == n) return static_cast<int>(i);
+  return -1;
+}
+
+TypeRegistry::TypeRegistry() = default;
+
+TypeInfo& TypeRegistry::insert(std::string name, std::type_index t) {
+  assert(!byName_.count(name) && "component type registered twice under one name");
+  auto info = std::make_unique<TypeInfo>();
+  info->name = std::move(name);
+  info->cppType = t;
+  TypeInfo* p = info.get();
+  byName_[p->name] = p;
+  byType_[t] = p;
+  types_.push_back(std::move(info));
+  return *p;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index t) const {
+  auto it = byType_.find(t);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+namespace detail {
+
+nlohmann::json refJson(const Handled* h) {
+  if (!h) return nullptr;
+  if (auto* o = dynamic_cast<const GameObject*>(h)) return {{"object", o->path()}};
+  if (auto* c = dynamic_cast<const Component*>(h))
+    return {{"object", c->gameObject().path()}, {"component", c->type().name}};
+  return nullptr;
+}
+
+Component* findComponentOn(GameObject* obj, bool (*match)(Component*)) {
+  if (!obj) return nullptr;
+  for (auto& c : obj->components())
+    if (match(c.get())) return c.get();
+  return nullptr;
+}
+
+GameObject* asObject(Handled* h) { return dynamic_cast<GameObject*>(h); }
+
+std::string typeError(const char* expected, const nlohmann::json& got) {
+  return std::string("expected ") + expected + ", got " + got.dump();
+}
+
+void startSequenceOn(Component& c, Sequence s, std::string_view name) {
+  c.startSequence(std::move(s), name);
+}
+
+}  // namespace detail
+}  // namespace sl

@@ -1,0 +1,306 @@
+#include "scene_builder.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/world.h"
+
+namespace sl {
+
+namespace {
+const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",
+                                   "position", "rotation", "scale",   "components",
+                                   "children", "prefab",   "overrides"};
+
+bool knownObjectKey(const std::string& k) {
+  for (const char* o : kObjectKeys)
+    if (k == o) return true;
+  return false;
+}
+}  // namespace
+
+SceneBuilder::SceneBuilder(World& w, std::string file) : world_(w), file_(std::move(file)) {}
+
+SceneBuilder::~SceneBuilder() = default;
+
+const TypeRegistry* SceneBuilder::registry() const { return &world_.registry(); }
+
+bool SceneBuilder::fail(const std::string& where, const std::string& what) {
+  if (error_.empty())
+    error_ = file_ + (where.empty() ? "" : ": object \"" + where + "\"") + ": " + what;
+  return false;
+}
+
+bool SceneBuilder::readFile(nlohmann::json& out) {
+  std::filesystem::path p = world_.contentDir() / file_;
+  std::ifstream in(p);
+  if (!in) return fail("", "cannot read " + p.string());
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    out = nlohmann::json::parse(ss.str());
+  } catch (const nlohmann::json::parse_error& e) {
+    return fail("", std::string("not valid JSON: ") + e.what());
+  }
+  return true;
+}
+
+void SceneBuilder::discard() {
+  // Staged objects of this build only; they never woke, so no hooks run.
+  auto& staged = prefabMode_ ? world_.templates_ : world_.staged_;
+  std::erase_if(staged, [&](std::unique_ptr<GameObject>& o) {
+    if (std::find(built_.begin(), built_.end(), o.get()) == built_.end()) return false;
+    for (auto& c : o->components_) world_.handles_.remove(*c);
+    world_.handles_.remove(*o);
+    return true;
+  });
+  built_.clear();
+  roots_.clear();
+}
+
+bool SceneBuilder::buildScene() {
+  if (!readFile(doc_)) return false;
+  if (!doc_.is_object() || !doc_.contains("objects") || !doc_["objects"].is_array())
+    return fail("", "a scene file is {\"objects\": [...]}");
+  for (auto& [k, v] : doc_.items())
+    if (k != "objects" && k != "name") return fail("", "unknown key \"" + k + "\"");
+  for (const auto& j : doc_["objects"]) {
+    GameObject* o = buildObject(j, nullptr, "");
+    if (!o) {
+      discard();
+      return false;
+    }
+    roots_.push_back(o);
+  }
+  if (!applyFields()) {
+    discard();
+    return false;
+  }
+  return true;
+}
+
+GameObject* SceneBuilder::buildPrefab() {
+  prefabMode_ = true;
+  if (!readFile(doc_)) return nullptr;
+  GameObject* root = buildObject(doc_, nullptr, "");
+  if (root) roots_.push_back(root);
+  if (!root || !applyFields()) {
+    // Objects built so far sit in staging; take them out as well.
+    prefabMode_ = false;
+    discard();
+    return nullptr;
+  }
+  // Templates never run: mark the tree and move it out of staging.
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->isTemplate_ = true;
+    g->staged_ = false;
+    g->activeInHierarchy_ = false;
+    world_.templates_.push_back(world_.takeStaged(g));
+    for (GameObject* ch : g->children_) stack.push_back(ch);
+  }
+  return root;
+}
+
+GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* parent,
+                                      const std::string& parentPath) {
+  if (!j.is_object()) {
+    fail(parentPath, "an object entry must be a JSON object, got " + j.dump());
+    return nullptr;
+  }
+  std::string name = j.value("name", "");
+  if (!j.contains("name") || !j["name"].is_string()) {
+    if (!j.contains("prefab")) {
+      fail(parentPath, "an object needs a \"name\" string");
+      return nullptr;
+    }
+  }
+  for (auto& [k, v] : j.items())
+    if (!knownObjectKey(k)) {
+      fail(parentPath.empty() ? name : parentPath + "/" + name, "unknown key \"" + k + "\"");
+      return nullptr;
+    }
+
+  GameObject* o = nullptr;
+  if (j.contains("prefab")) {
+    if (!j["prefab"].is_string()) {
+      fail(parentPath, "\"prefab\" must be a file path string");
+      return nullptr;
+    }
+    GameObject* tmpl = world_.prefab(j["prefab"].get<std::string>());
+    if (!tmpl) {
+      fail(parentPath.empty() ? name : parentPath + "/" + name,
+           "prefab " + j["prefab"].dump() + " could not be loaded (see the line before)");
+      return nullptr;
+    }
+    std::unordered_map<const Handled*, Handled*> map;
+    o = world_.cloneTree(*tmpl, parent, map);
+    // References inside the prefab point into this copy.
+    class Remap : public RefRemap {
+     public:
+      explicit Remap(std::unordered_map<const Handled*, Handled*>& m) : m_(m) {}
+      Handled* map(Handled* h) const override {
+        auto it = m_.find(h);
+        return it == m_.end() ? nullptr : it->second;
+      }
+      std::unordered_map<const Handled*, Handled*>& m_;
+    } remap(map);
+    std::vector<GameObject*> stack{o};
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      built_.push_back(g);
+      for (auto& c : g->components_)
+        for (const FieldInfo& f : c->type().fields)
+          if (f.remap && !f.isStatic) f.remap(c.get(), remap);
+      for (GameObject* ch : g->children_) stack.push_back(ch);
+    }
+    if (!name.empty()) o->name_ = name;
+  } else {
+    o = world_.newObject(name, true);
+    built_.push_back(o);
+    if (parent) {
+      o->parent_ = parent;
+      parent->children_.push_back(o);
+    }
+  }
+  std::string where = parentPath.empty() ? o->name_ : parentPath + "/" + o->name_;
+
+  if (j.contains("tag")) {
+    if (!j["tag"].is_string()) return fail(where, "\"tag\" must be a string"), nullptr;
+    o->tag_ = world_.tagId(j["tag"].get<std::string>());
+  }
+  if (j.contains("layer")) {
+    int layer = 0;
+    std::string e = FieldCodec<int>::read(layer, j["layer"], nullptr);
+    if (!e.empty() || layer < 0 || layer > 31)
+      return fail(where, "\"layer\" must be an integer 0 to 31"), nullptr;
+    o->layer_ = layer;
+  }
+  if (j.contains("active")) {
+    if (!j["active"].is_boolean()) return fail(where, "\"active\" must be true or false"), nullptr;
+    o->activeSelf_ = j["active"].get<bool>();
+  }
+  if (j.contains("position")) {
+    std::string e = FieldCodec<Vec3>::read(o->localPos_, j["position"], nullptr);
+    if (!e.empty()) return fail(where, "position: " + e), nullptr;
+  }
+  if (j.contains("rotation")) {
+    std::string e = FieldCodec<Quat>::read(o->localRot_, j["rotation"], nullptr);
+    if (!e.empty()) return fail(where, "rotation: " + e), nullptr;
+  }
+  if (j.contains("scale")) {
+    std::string e = FieldCodec<Vec3>::read(o->localScale_, j["scale"], nullptr);
+    if (!e.empty()) return fail(where, "scale: " + e), nullptr;
+  }
+  if (j.contains("components") && !buildComponents(*o, j["components"], where)) return nullptr;
+  if (j.contains("overrides")) {
+    if (!j.contains("prefab")) return fail(where, "\"overrides\" belong to prefab instances"), nullptr;
+    if (!j["overrides"].is_array()) return fail(where, "\"overrides\" must be a list"), nullptr;
+    overrides_.push_back({o, &j["overrides"]});
+  }
+  if (j.contains("children")) {
+    if (!j["children"].is_array()) return fail(where, "\"children\" must be a list"), nullptr;
+    for (const auto& ch : j["children"])
+      if (!buildObject(ch, o, where)) return nullptr;
+  }
+  return o;
+}
+
+bool SceneBuilder::buildComponents(GameObject& o, const nlohmann::json& list,
+                                   const std::string& where) {
+  if (!list.is_array()) return fail(where, "\"components\" must be a list");
+  for (const auto& cj : list) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+      return fail(where, "a component entry needs a \"type\" string, got " + cj.dump());
+    std::string type = cj["type"].get<std::string>();
+    const TypeInfo* t = world_.registry().find(type);
+    if (!t) return fail(where, "unknown component type \"" + type + "\"");
+    std::unique_ptr<Component> c = t->create();
+    c->object_ = &o;
+    c->type_ = t;
+    c->seq_ = world_.nextSeq_++;
+    world_.handles_.add(*c);
+    pending_.push_back({c.get(), &cj, where});
+    o.components_.push_back(std::move(c));
+  }
+  return true;
+}
+
+bool SceneBuilder::applyFields() {
+  // Fields are set once every object exists, so references may point anywhere in the file.
+  auto apply = [&](Component* c, const nlohmann::json& cj, const std::string& where) {
+    const TypeInfo& t = c->type();
+    for (auto& [k, v] : cj.items()) {
+      if (k == "type") continue;
+      if (k == "enabled") {
+        if (!v.is_boolean()) return fail(where, t.name + ": \"enabled\" must be true or false");
+        c->enabled_ = v.get<bool>();
+        continue;
+      }
+      const FieldInfo* f = t.field(k);
+      if (!f) return fail(where, "component " + t.name + " has no field \"" + k + "\"");
+      if (f->isStatic)
+        return fail(where, t.name + "." + k + " is a static and is not set from scene files");
+      std::string e = f->set(c, v, this);
+      if (!e.empty()) return fail(where, "component " + t.name + ", field \"" + k + "\": " + e);
+    }
+    return true;
+  };
+  for (const PendingFields& p : pending_)
+    if (!apply(p.component, *p.fields, p.where)) return false;
+  for (auto& [o, list] : overrides_) {
+    for (const auto& ov : *list) {
+      std::string where = o->path();
+      if (!ov.is_object() || !ov.contains("type") || !ov["type"].is_string())
+        return fail(where, "an override needs a \"type\" string and optionally a \"path\"");
+      GameObject* target = o;
+      if (ov.contains("path")) {
+        if (!ov["path"].is_string()) return fail(where, "override \"path\" must be a string");
+        std::string path = ov["path"].get<std::string>();
+        if (!path.empty()) target = o->find(path);
+        if (!target) return fail(where, "override path \"" + path + "\" names no child");
+      }
+      const TypeInfo* t = world_.registry().find(ov["type"].get<std::string>());
+      Component* c = t ? target->getComponent(*t) : nullptr;
+      if (!c)
+        return fail(target->path(), "override names component " + ov["type"].dump() +
+                                        ", which the prefab object does not have");
+      nlohmann::json fields = ov;
+      fields.erase("path");
+      if (!apply(c, fields, target->path())) return false;
+    }
+  }
+  return true;
+}
+
+GameObject* SceneBuilder::resolveObject(const nlohmann::json& value, std::string& error) const {
+  std::string path;
+  if (value.is_string()) {
+    path = value.get<std::string>();
+  } else if (value.is_object() && value.contains("object") && value["object"].is_string()) {
+    path = value["object"].get<std::string>();
+  } else if (value.is_object() && value.contains("prefab") && value["prefab"].is_string()) {
+    GameObject* t = world_.prefab(value["prefab"].get<std::string>());
+    if (!t) error = "prefab " + value["prefab"].dump() + " could not be loaded";
+    return t;
+  } else {
+    error = "a reference is a path string, {\"object\": path} or {\"prefab\": file}, got " +
+            value.dump();
+    return nullptr;
+  }
+  std::size_t slash = path.find('/');
+  std::string first = path.substr(0, slash);
+  for (GameObject* r : roots_) {
+    if (r->name() != first) continue;
+    if (slash == std::string::npos) return r;
+    if (GameObject* g = r->find(std::string_view(path).substr(slash + 1))) return g;
+  }
+  error = "no object at path \"" + path + "\" in this file";
+  return nullptr;
+}
+
+}  // namespace sl

@@ -1,0 +1,55 @@
+#pragma once
+// Builds scene and prefab files into staged objects of a world. Private to the engine.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/registry.h"
+
+namespace sl {
+
+class World;
+class GameObject;
+
+class SceneBuilder : public RefResolver {
+ public:
+  SceneBuilder(World& w, std::string file);
+  ~SceneBuilder() override;
+
+  /// Builds every object of a scene file into the world's staging area. False on any error:
+  /// then nothing of the file is left behind and error() names file, object and field.
+  bool buildScene();
+  /// Builds a prefab file into a template; null on error.
+  GameObject* buildPrefab();
+  const std::string& error() const { return error_; }
+
+  GameObject* resolveObject(const nlohmann::json& value, std::string& error) const override;
+  const TypeRegistry* registry() const override;
+
+ private:
+  struct PendingFields {
+    Component* component;
+    const nlohmann::json* fields;  ///< the component's entry in the file
+    std::string where;             ///< object path, for messages
+  };
+  bool readFile(nlohmann::json& out);
+  GameObject* buildObject(const nlohmann::json& j, GameObject* parent, const std::string& where);
+  bool buildComponents(GameObject& o, const nlohmann::json& list, const std::string& where);
+  bool applyFields();
+  bool fail(const std::string& where, const std::string& what);
+  void discard();
+
+  World& world_;
+  std::string file_;
+  std::string error_;
+  bool prefabMode_ = false;
+  std::vector<GameObject*> roots_;
+  std::vector<GameObject*> built_;
+  std::vector<PendingFields> pending_;
+  std::vector<std::pair<GameObject*, const nlohmann::json*>> overrides_;
+  nlohmann::json doc_;
+};
+
+}  // namespace sl

@@ -1,0 +1,108 @@
+#include "engine/ui.h"
+
+#include <charconv>
+
+#include "engine/world.h"
+
+namespace sl {
+
+void Text::setInt(int v) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  text.assign(buf, r.ptr);
+}
+
+void Button::addListener(Component& owner, std::function<void()> fn) {
+  listeners_.push_back({Ref<Component>(&owner), std::move(fn)});
+}
+
+bool Button::click() {
+  if (!clickable()) return false;
+  World& w = world();
+  for (std::size_t i = 0; i < onClick.size(); ++i) {
+    PersistentCall call = onClick[i];  // a listener may change the list
+    GameObject* target = call.target.get();
+    if (!target) {
+      w.log().write("Button " + gameObject().path() + ": binding " + std::to_string(i) +
+                    " has no target object");
+      continue;
+    }
+    const TypeInfo* t = w.registry().find(call.component);
+    Component* c = t ? target->getComponent(*t) : nullptr;
+    if (!c) {
+      w.log().write("Button " + gameObject().path() + ": " + target->path() + " has no " +
+                    call.component);
+      continue;
+    }
+    Arg a;
+    if (call.arg.is_number_integer()) a = call.arg.get<int>();
+    else if (call.arg.is_number()) a = call.arg.get<float>();
+    else if (call.arg.is_boolean()) a = call.arg.get<bool>();
+    else if (call.arg.is_string()) a = call.arg.get<std::string>();
+    if (call.argObject || (t->op(call.op) && t->op(call.op)->arg == ArgKind::Object))
+      a = call.argObject.get();
+    w.call(*c, call.op, a);
+  }
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    Listener l = listeners_[i];
+    if (l.owner && l.fn) l.fn();
+  }
+  return true;
+}
+
+std::string FieldCodec<PersistentCall>::read(PersistentCall& out, const nlohmann::json& j,
+                                             const RefResolver* r) {
+  if (!j.is_object() || !j.contains("target") || !j.contains("component") || !j.contains("op"))
+    return "a click binding needs \"target\", \"component\" and \"op\", got " + j.dump();
+  for (auto& [k, v] : j.items())
+    if (k != "target" && k != "component" && k != "op" && k != "arg")
+      return "unknown key \"" + k + "\" in a click binding";
+  PersistentCall p;
+  std::string e = FieldCodec<Ref<GameObject>>::read(p.target, j["target"], r);
+  if (!e.empty()) return "click binding target: " + e;
+  if (!j["component"].is_string() || !j["op"].is_string())
+    return "click binding \"component\" and \"op\" must be strings";
+  p.component = j["component"].get<std::string>();
+  p.op = j["op"].get<std::string>();
+  p.arg = j.value("arg", nlohmann::json());
+  const TypeRegistry* reg = r ? r->registry() : nullptr;
+  if (reg) {
+    const TypeInfo* t = reg->find(p.component);
+    if (!t) return "click binding names unknown component type \"" + p.component + "\"";
+    const OpInfo* op = t->op(p.op);
+    if (!op) return "click binding: " + p.component + " has no operation \"" + p.op + "\"";
+    const nlohmann::json& a = p.arg;
+    bool ok = false;
+    switch (op->arg) {
+      case ArgKind::None: ok = a.is_null(); break;
+      case ArgKind::Int: ok = a.is_number_integer(); break;
+      case ArgKind::Float: ok = a.is_number(); break;
+      case ArgKind::Bool: ok = a.is_boolean(); break;
+      case ArgKind::String: ok = a.is_string(); break;
+      case ArgKind::Object:
+        ok = true;
+        if (!a.is_null()) {
+          e = FieldCodec<Ref<GameObject>>::read(p.argObject, a, r);
+          if (!e.empty()) return "click binding argument: " + e;
+        }
+        break;
+    }
+    if (!ok)
+      return "click binding: " + p.component + "." + p.op + " takes " + argKindName(op->arg) +
+             ", got " + a.dump();
+  }
+  out = std::move(p);
+  return {};
+}
+
+nlohmann::json FieldCodec<PersistentCall>::write(const PersistentCall& v) {
+  nlohmann::json j = {{"target", detail::refJson(v.target.get())},
+                      {"component", v.component},
+                      {"op", v.op}};
+  if (!v.arg.is_null()) j["arg"] = v.arg;
+  return j;
+}
+
+Handled* FieldCodec<PersistentCall>::target(const PersistentCall& v) { return v.target.get(); }
+
+}  // namespace sl

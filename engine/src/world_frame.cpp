@@ -1,0 +1,111 @@
+// The order of the phases of one frame. Each position has its reason; change them here only.
+
+#include <algorithm>
+
+#include "engine/world.h"
+
+namespace sl {
+
+void World::step(double realDt) {
+  // 1. A load asked for between frames (console, start-up) takes effect before the frame, so the
+  //    new scene runs this frame.
+  if (pendingScene_ >= 0) applyPendingLoad();
+
+  inFrame_ = true;
+  ++time_.frameCount;
+
+  // 2. Time: game time is real time times the time scale.
+  if (!(realDt >= 0)) realDt = 0;
+  time_.unscaledDeltaTime = static_cast<float>(realDt);
+  time_.deltaTime = static_cast<float>(realDt * time_.timeScale);
+  time_.realTime += realDt;
+  time_.time += static_cast<double>(time_.deltaTime);
+
+  // 3. Fixed steps (fixed updates, then physics and its contacts): they see the poses the
+  //    previous frame left, as the frame's updates will see their results.
+  fixedUpdates();
+
+  // 4. Start hooks of everything enabled since the last frame, before its first update.
+  runStarts();
+
+  // 5. Updates.
+  runPass(updaters_, &Component::update);
+  for (WorldSystem* s : systems_) s->afterUpdate();
+
+  // 6. Delayed calls, then sequences: both were asked for by updates or earlier frames, and
+  //    late updates should see what they did (a shown panel, a moved weapon).
+  scheduler_.runDelayedCalls();
+  scheduler_.runSequences();
+
+  // 7. Late updates: cameras and followers settle after everything moved.
+  runPass(lateUpdaters_, &Component::lateUpdate);
+
+  // 8. Destruction, then a scene load: last, because anything that ran this frame may still
+  //    expect the objects it destroyed or the scene it left to be there until the frame ends.
+  endOfFrame();
+  inFrame_ = false;
+}
+
+void World::fixedUpdates() {
+  fixedAccumulator_ += time_.deltaTime;
+  const float dt = time_.fixedDeltaTime;
+  const float frameDelta = time_.deltaTime;
+  // A long frame runs a bounded number of steps instead of spiralling.
+  int steps = 0;
+  while (fixedAccumulator_ >= dt && steps < 8) {
+    time_.inFixedStep = true;
+    time_.deltaTime = dt;
+    runPass(fixedUpdaters_, &Component::fixedUpdate);
+    for (WorldSystem* s : systems_) s->fixedStep(dt);
+    fixedAccumulator_ -= dt;
+    ++steps;
+  }
+  if (steps == 8) fixedAccumulator_ = std::min(fixedAccumulator_, static_cast<double>(dt));
+  time_.inFixedStep = false;
+  time_.deltaTime = frameDelta;
+}
+
+void World::runStarts() {
+  // Starts may enable further components; those start in the same pass.
+  while (!startQueue_.empty()) {
+    startBatch_.swap(startQueue_);
+    startQueue_.clear();
+    std::sort(startBatch_.begin(), startBatch_.end(), &World::runsBefore);
+    for (Component* c : startBatch_) {
+      if (!c->startQueued_) continue;  // went dead in the meantime
+      c->startQueued_ = false;
+      if (!c->live_ || c->started_) continue;
+      c->started_ = true;
+      c->start();
+    }
+    startBatch_.clear();
+  }
+}
+
+void World::runPass(PassList& list, void (Component::*hook)()) {
+  list.iterating = true;
+  const std::size_t n = list.items.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list.items[i];
+    if (c && c->live_ && c->started_) (c->*hook)();
+  }
+  list.iterating = false;
+  list.settle();
+}
+
+void World::endOfFrame() {
+  if (!destroyComponents_.empty()) {
+    for (auto& r : destroyComponents_)
+      if (Component* c = r.get()) destroyComponentNow(*c);
+    destroyComponents_.clear();
+  }
+  if (!destroyQueue_.empty()) {
+    // Destroying a parent takes its children: resolve each entry when its turn comes.
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i)
+      if (GameObject* o = destroyQueue_[i].get()) destroyNow(*o);
+    destroyQueue_.clear();
+  }
+  if (pendingScene_ >= 0) applyPendingLoad();
+}
+
+}  // namespace sl
