@@ -43,6 +43,7 @@ void World::step(double realDt) {
   // 8. Destruction, then a scene load: last, because anything that ran this frame may still
   //    expect the objects it destroyed or the scene it left to be there until the frame ends.
   endOfFrame();
+  input_.endFrame();
   inFrame_ = false;
 }
 

@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/random.h"
@@ -49,6 +51,8 @@ class World {
   TypeRegistry& registry() const { return registry_; }
   Log& log() const { return log_; }
   Random& random() { return random_; }
+  /// The player's input for this frame; fronts write it before step().
+  InputState& input() { return input_; }
   Scheduler& scheduler() { return scheduler_; }
   HandleTable& handles() { return handles_; }
   const std::filesystem::path& contentDir() const { return contentDir_; }
@@ -141,6 +145,25 @@ class World {
   /// Delivers a trigger contact to the components of `o`.
   void triggerEnter(GameObject& o, Collider& other);
 
+  /// Makes `s` the world's service of type T (store, device, physics, ads...); null removes it.
+  /// The owner keeps `s` alive for as long as the world may hand it out.
+  template <class T>
+  void setService(T* s) {
+    for (auto& e : services_)
+      if (e.first == std::type_index(typeid(T))) {
+        e.second = s;
+        return;
+      }
+    services_.emplace_back(std::type_index(typeid(T)), s);
+  }
+  /// The service of type T, or null when the application runs without one.
+  template <class T>
+  T* service() const {
+    for (auto& e : services_)
+      if (e.first == std::type_index(typeid(T))) return static_cast<T*>(e.second);
+    return nullptr;
+  }
+
   void addSystem(WorldSystem* s) { systems_.push_back(s); }
   void removeSystem(WorldSystem* s);
 
@@ -194,6 +217,7 @@ class World {
   HandleTable handles_;
   Time time_;
   Random random_;
+  InputState input_;
   Scheduler scheduler_;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
@@ -220,6 +244,7 @@ class World {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponents_;
   std::vector<WorldSystem*> systems_;
+  std::vector<std::pair<std::type_index, void*>> services_;
 };
 
 template <class T>
