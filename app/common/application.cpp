@@ -1,0 +1,94 @@
+#include "common/application.h"
+
+#include <cstdio>
+
+#include "common/demo.h"
+#include "engine/presentation.h"
+#ifdef SL_HAVE_PHYSICS
+#include "physics/physics.h"
+#endif
+
+namespace sl {
+
+#ifdef SL_HAVE_SOLDIERS
+void registerSoldierTypes(TypeRegistry& reg);
+#endif
+#ifdef SL_HAVE_PLAYER
+void registerPlayerTypes(TypeRegistry& reg);
+#endif
+#ifdef SL_HAVE_SERVICES
+void registerServiceTypes(TypeRegistry& reg);
+#endif
+#ifdef SL_HAVE_GAME
+void registerGameTypes(TypeRegistry& reg);
+#endif
+
+void registerAllTypes(TypeRegistry& reg) {
+  registerEngineTypes(reg);
+#ifdef SL_HAVE_PHYSICS
+  registerPhysicsTypes(reg);
+#endif
+#ifdef SL_HAVE_SOLDIERS
+  registerSoldierTypes(reg);
+#endif
+#ifdef SL_HAVE_PLAYER
+  registerPlayerTypes(reg);
+#endif
+#ifdef SL_HAVE_SERVICES
+  registerServiceTypes(reg);
+#endif
+#ifdef SL_HAVE_GAME
+  registerGameTypes(reg);
+#endif
+  registerDemoTypes(reg);
+}
+
+Application::Application(AppOptions opt) : opt_(std::move(opt)) {
+  if (!opt_.logFile.empty()) {
+    logFile_.reset(std::fopen(opt_.logFile.c_str(), "a"));
+    if (!logFile_)
+      std::fprintf(stderr, "Cannot open the log file %s; logging to standard error\n",
+                   opt_.logFile.c_str());
+  }
+  log_.setSink([this](std::string_view line) {
+    std::FILE* f = logFile_ ? logFile_.get() : (opt_.logToStderr ? stderr : nullptr);
+    if (!f) return;
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fputc('\n', f);
+    std::fflush(f);
+  });
+  registerAllTypes(registry_);
+  links_ = std::make_unique<LinkOpener>(
+      log_, opt_.headless ? LinkOpener::Mode::Record : LinkOpener::Mode::Spawn);
+  prefs_ = std::make_unique<PrefStore>(opt_.prefs.empty() ? defaultPrefsPath() : opt_.prefs, log_);
+  world_ = std::make_unique<World>(registry_, log_, opt_.content);
+  world_->random().reseed(opt_.seed);
+  world_->setService<PrefStore>(prefs_.get());
+  world_->setService<Device>(&device_);
+  world_->setService<LinkOpener>(links_.get());
+  world_->setService<Pointer>(&pointer_);
+#ifdef SL_HAVE_PHYSICS
+  auto physics = std::make_unique<PhysicsWorld>(*world_);
+  world_->setService<PhysicsWorld>(physics.get());
+  world_->addSystem(physics.get());
+  physics_ = std::move(physics);
+#endif
+  // Writes that no flush followed reach the disk at every scene load.
+  world_->addSceneUnloadingListener([this] { prefs_->commit(); });
+}
+
+Application::~Application() {
+  commit();
+  // The world goes before the services its components may still reach while tearing down.
+  world_.reset();
+  physics_.reset();
+}
+
+bool Application::boot() {
+  if (!world_->loadBuildList()) return false;
+  return world_->loadScene(0);
+}
+
+bool Application::commit() { return prefs_->commit(); }
+
+}  // namespace sl

@@ -1,0 +1,74 @@
+#pragma once
+/// The composition root shared by the headless runner and the desktop client: the registry with
+/// every component type, the log, the saved-progress store, the platform services and the world.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+#include "platform/device.h"
+#include "platform/link_opener.h"
+#include "platform/pointer.h"
+#include "store/pref_store.h"
+
+namespace sl {
+
+class PhysicsWorld;
+
+struct AppOptions {
+  std::filesystem::path content = SL_CONTENT_DIR;
+  /// Store file; empty means the default location in the user's data folder.
+  std::filesystem::path prefs;
+  /// Log file; empty means standard error.
+  std::filesystem::path logFile;
+  uint64_t seed = 1;
+  /// Headless runs record links instead of opening them.
+  bool headless = true;
+  /// Copy log lines to standard error (the console keeps standard output for its answers).
+  bool logToStderr = true;
+};
+
+/// Registers every component type of the build: engine, physics, frameworks, services, game.
+void registerAllTypes(TypeRegistry& reg);
+
+class Application {
+ public:
+  explicit Application(AppOptions opt);
+  /// Commits pending store writes: a normal exit loses nothing.
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  const AppOptions& options() const { return opt_; }
+  TypeRegistry& registry() { return registry_; }
+  Log& log() { return log_; }
+  World& world() { return *world_; }
+  PrefStore& prefs() { return *prefs_; }
+  Device& device() { return device_; }
+  LinkOpener& links() { return *links_; }
+  Pointer& pointer() { return pointer_; }
+
+  /// Starts as a launch does: reads the build list and loads build position 0 (it runs from
+  /// the next frame). False when the content cannot be used; the log says why.
+  bool boot();
+  /// Puts every pending store write on disk (exit paths call it).
+  bool commit();
+
+ private:
+  AppOptions opt_;
+  TypeRegistry registry_;
+  Log log_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile_{nullptr, &std::fclose};
+  Device device_;
+  Pointer pointer_;
+  std::unique_ptr<LinkOpener> links_;
+  std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<WorldSystem> physics_;  ///< the PhysicsWorld when the build has physics
+};
+
+}  // namespace sl
