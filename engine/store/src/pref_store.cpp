@@ -1,0 +1,530 @@
+#include "store/pref_store.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <limits>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace sl {
+
+namespace {
+
+constexpr std::int64_t kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 250;
+
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+
+struct StmtDeleter {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+struct DbDeleter {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+using Db = std::unique_ptr<sqlite3, DbDeleter>;
+
+/// Keys may hold any bytes; the log stays one readable line per event.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::string_view columnText(sqlite3_stmt* stmt, int col) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+  if (text == nullptr) return {};
+  return {text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col))};
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+std::string timeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+bool existsNoFollow(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+/// SQLite URIs need '%', '?' and '#' escaped, or part of the path is taken for a query.
+std::string uriPath(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace store_detail {
+
+/// Why a file or location cannot be used. Unusable files get moved aside; an unavailable location
+/// is retried at the next commit.
+struct Problem {
+  enum class Kind { None, Unusable, Unavailable };
+  Kind kind = Kind::None;
+  std::string reason;
+
+  explicit operator bool() const { return kind != Kind::None; }
+  static Problem unusable(std::string why) { return {Kind::Unusable, std::move(why)}; }
+  static Problem unavailable(std::string why) { return {Kind::Unavailable, std::move(why)}; }
+
+  static Problem fromSqlite(sqlite3* db, int rc, std::string_view what) {
+    std::string why = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    int primary = rc & 0xff;
+    // Only these mean the bytes are wrong; everything else (I/O, full, locked) is the location.
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return unusable(std::move(why));
+    return unavailable(std::move(why));
+  }
+};
+
+struct Connection {
+  Db db;
+  Stmt begin;
+  Stmt commit;
+  Stmt rollback;
+  Stmt upsert;
+  Stmt remove;
+};
+
+}  // namespace store_detail
+
+namespace {
+
+using store_detail::Connection;
+using store_detail::Problem;
+using Rows = std::vector<std::pair<std::string, std::int32_t>>;
+
+/// Runs sql (no parameters) and hands each row to onRow, which may stop the run with a problem.
+template <typename OnRow>
+Problem queryRows(sqlite3* db, const char* sql, OnRow&& onRow) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  Stmt stmt(raw);
+  if (rc != SQLITE_OK) return Problem::fromSqlite(db, rc, sql);
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    if (auto problem = onRow(raw)) return problem;
+  }
+  if (rc != SQLITE_DONE) return Problem::fromSqlite(db, rc, sql);
+  return {};
+}
+
+Problem queryInt(sqlite3* db, const char* sql, std::int64_t& out) {
+  out = 0;
+  return queryRows(db, sql, [&](sqlite3_stmt* s) {
+    out = sqlite3_column_int64(s, 0);
+    return Problem{};
+  });
+}
+
+Problem exec(sqlite3* db, const char* sql) {
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return Problem::fromSqlite(db, rc, sql);
+  return {};
+}
+
+/// Checks that the file is a store of ours and reads every row. fresh: nothing in it yet.
+Problem readFile(sqlite3* db, Rows& rows, bool& fresh) {
+  using P = Problem;
+  fresh = false;
+  rows.clear();
+  std::int64_t version = 0;
+  std::int64_t objects = 0;
+  if (auto p = queryInt(db, "PRAGMA user_version", version)) return p;
+  if (auto p = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects)) return p;
+  if (version == 0 && objects == 0) {
+    fresh = true;
+    return {};
+  }
+  if (version != kSchemaVersion) {
+    return P::unusable("schema version " + std::to_string(version) + ", expected " +
+                       std::to_string(kSchemaVersion));
+  }
+
+  struct Column {
+    std::string_view name, type;
+    int notNull, pk;
+  };
+  static constexpr Column kColumns[] = {{"key", "TEXT", 1, 1}, {"value", "INTEGER", 1, 0}};
+  std::size_t seen = 0;
+  auto p = queryRows(
+      db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid",
+      [&](sqlite3_stmt* s) {
+        if (seen >= std::size(kColumns)) return P::unusable("table prefs has extra columns");
+        const Column& want = kColumns[seen++];
+        if (columnText(s, 0) != want.name || !equalsNoCase(columnText(s, 1), want.type) ||
+            sqlite3_column_int(s, 2) != want.notNull || sqlite3_column_int(s, 3) != want.pk) {
+          return P::unusable("table prefs has an unexpected column " + printable(columnText(s, 0)));
+        }
+        return P{};
+      });
+  if (p) return p;
+  if (seen != std::size(kColumns)) return P::unusable("no prefs table of the expected shape");
+
+  // Also catches damage outside the table (a broken free list would fail the first write that
+  // grows the file, and then every commit after it).
+  p = queryRows(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* s) {
+    std::string_view verdict = columnText(s, 0);
+    if (verdict == "ok") return P{};
+    // The first finding comes after a "*** in database main ***" line.
+    if (std::size_t eol = verdict.find('\n'); eol != std::string_view::npos) {
+      verdict.remove_prefix(eol + 1);
+    }
+    verdict = verdict.substr(0, verdict.find('\n'));
+    return P::unusable("integrity check: " + printable(verdict));
+  });
+  if (p) return p;
+
+  return queryRows(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* s) {
+    std::string_view key = columnText(s, 0);
+    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return P::unusable("a key that is not text");
+    if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
+      return P::unusable("key \"" + printable(key) + "\" holds a value that is not an integer");
+    }
+    std::int64_t value = sqlite3_column_int64(s, 1);
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
+      return P::unusable("key \"" + printable(key) + "\" holds " + std::to_string(value) +
+                         ", outside 32 bits");
+    }
+    rows.emplace_back(std::string(key), static_cast<std::int32_t>(value));
+    return P{};
+  });
+}
+
+Problem prepare(sqlite3* db, const char* sql, Stmt& out) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+  out.reset(raw);
+  if (rc != SQLITE_OK) return Problem::fromSqlite(db, rc, sql);
+  return {};
+}
+
+/// Steps a statement once and leaves it ready for the next use.
+int runOnce(sqlite3_stmt* stmt) {
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return rc;
+}
+
+/// Opens path read-write, checks it, makes it a store if it is empty, and prepares the statements.
+Problem openConnection(const fs::path& path, std::unique_ptr<Connection>& out, Rows& rows) {
+  auto conn = std::make_unique<Connection>();
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(
+      path.c_str(), &db,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+      nullptr);
+  conn->db.reset(db);
+  if (rc != SQLITE_OK) return Problem::fromSqlite(db, rc, "open");
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // Until the file proves to be ours, closing must not fold its -wal into it: a file that gets
+  // moved aside stays exactly as it was found.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  bool fresh = false;
+  if (Problem p = readFile(db, rows, fresh)) return p;
+  if (sqlite3_db_readonly(db, "main") == 1) return Problem::unavailable("the file is read-only");
+
+  std::string mode;
+  Problem p = queryRows(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) {
+    mode = columnText(s, 0);
+    return Problem{};
+  });
+  if (p) return p;
+  if (mode != "wal") return Problem::unavailable("cannot use write-ahead logging (" + mode + ")");
+  if ((p = exec(db, "PRAGMA synchronous=FULL"))) return p;
+  if (fresh && (p = exec(db, kCreateSchema))) return p;
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+  if ((p = prepare(db, "BEGIN IMMEDIATE", conn->begin))) return p;
+  if ((p = prepare(db, "COMMIT", conn->commit))) return p;
+  if ((p = prepare(db, "ROLLBACK", conn->rollback))) return p;
+  if ((p = prepare(db,
+                   "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                   conn->upsert))) {
+    return p;
+  }
+  if ((p = prepare(db, "DELETE FROM prefs WHERE key = ?1", conn->remove))) return p;
+  out = std::move(conn);
+  return {};
+}
+
+}  // namespace
+
+fs::path defaultPrefsPath() {
+  fs::path base;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // The base-directory rules say a relative value is to be ignored.
+  if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute()) {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    std::string fromPasswd;
+    if (home == nullptr || *home == '\0') {
+      long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+      std::vector<char> buf(size > 0 ? static_cast<std::size_t>(size) : 16384);
+      passwd entry{};
+      passwd* found = nullptr;
+      if (getpwuid_r(getuid(), &entry, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
+          found->pw_dir != nullptr) {
+        fromPasswd = found->pw_dir;
+      }
+      home = fromPasswd.c_str();
+    }
+    base = fs::path(home) / ".local" / "share";
+  }
+  return base / "strikeline" / "prefs.sqlite3";
+}
+
+PrefStore::PrefStore(fs::path path, Log& log) : path_(std::move(path)), log_(log) {
+  try {
+    if (!connect()) loadReadOnly();
+  } catch (const std::exception& e) {
+    reportUnavailable(std::string("cannot open: ") + e.what());
+  }
+}
+
+PrefStore::~PrefStore() {
+  flush();
+}
+
+std::int32_t PrefStore::get(std::string_view key) const noexcept {
+  auto it = values_.find(key);
+  return it == values_.end() ? 0 : it->second;
+}
+
+bool PrefStore::contains(std::string_view key) const noexcept {
+  return values_.find(key) != values_.end();
+}
+
+void PrefStore::set(std::string_view key, std::int32_t value) {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (it->second == value) return;
+    it->second = value;
+  } else {
+    values_.emplace(std::string(key), value);
+  }
+  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+void PrefStore::erase(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+bool PrefStore::flush() {
+  try {
+    if (!conn_ && !connect()) return dirty_.empty();
+    if (dirty_.empty()) return true;
+    if (Problem p = writePending()) {
+      // A fresh connection at the next commit re-reads the file instead of trusting this one.
+      conn_.reset();
+      reportUnavailable("cannot save to " + path_.string() + " (" + p.reason + "); keeping " +
+                        std::to_string(dirty_.size()) +
+                        " pending changes in memory and retrying at the next commit");
+      return false;
+    }
+    dirty_.clear();
+    noteSuccess();
+    return true;
+  } catch (const std::exception& e) {
+    conn_.reset();
+    reportUnavailable("cannot save to " + path_.string() + " (" + e.what() + ")");
+    return false;
+  }
+}
+
+std::vector<std::pair<std::string, std::int32_t>> PrefStore::entries() const {
+  std::vector<std::pair<std::string, std::int32_t>> out(values_.begin(), values_.end());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool PrefStore::connect() {
+  if (path_.empty()) return reportUnavailable("no store file given; keeping progress in memory");
+  std::error_code ec;
+  fs::path folder = path_.parent_path();
+  if (!folder.empty()) {
+    fs::create_directories(folder, ec);
+    if (ec) {
+      return reportUnavailable("cannot create folder " + folder.string() + " for " +
+                               path_.string() + " (" + ec.message() +
+                               "); keeping progress in memory and retrying at the next commit");
+    }
+  }
+  // Two rounds: a file found unusable is moved aside, then a new one is made in its place.
+  for (int round = 0; round < 2; ++round) {
+    const fs::path wal = path_.string() + "-wal";
+    if (!existsNoFollow(path_) && existsNoFollow(wal)) {
+      // A new database would replay these frames as if they were its own.
+      if (!moveAside("a -wal file without its database")) return false;
+      continue;
+    }
+    std::unique_ptr<Connection> conn;
+    Rows rows;
+    Problem p = openConnection(path_, conn, rows);
+    if (!p) {
+      conn_ = std::move(conn);
+      adoptFileRows(std::move(rows));
+      noteSuccess();
+      return true;
+    }
+    conn.reset();
+    if (p.kind == Problem::Kind::Unavailable) {
+      return reportUnavailable("cannot use " + path_.string() + " (" + p.reason +
+                               "); keeping progress in memory and retrying at the next commit");
+    }
+    if (!moveAside(p.reason)) return false;
+  }
+  return reportUnavailable("cannot make a usable store at " + path_.string());
+}
+
+Problem PrefStore::writePending() {
+  sqlite3* db = conn_->db.get();
+  int rc = runOnce(conn_->begin.get());
+  if (rc != SQLITE_DONE) return Problem::fromSqlite(db, rc, "begin");
+  for (const std::string& key : dirty_) {
+    auto it = values_.find(key);
+    sqlite3_stmt* stmt = it != values_.end() ? conn_->upsert.get() : conn_->remove.get();
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (it != values_.end()) sqlite3_bind_int(stmt, 2, it->second);
+    rc = runOnce(stmt);
+    if (rc != SQLITE_DONE) {
+      Problem p = Problem::fromSqlite(db, rc, "write");
+      if (!sqlite3_get_autocommit(db)) runOnce(conn_->rollback.get());
+      return p;
+    }
+  }
+  rc = runOnce(conn_->commit.get());
+  if (rc != SQLITE_DONE) {
+    Problem p = Problem::fromSqlite(db, rc, "commit");
+    if (!sqlite3_get_autocommit(db)) runOnce(conn_->rollback.get());
+    return p;
+  }
+  return {};
+}
+
+void PrefStore::loadReadOnly() {
+  // Without write access the saved progress should still show; the next commit retries writing.
+  if (path_.empty() || !existsNoFollow(path_)) return;
+  const bool hasWal = existsNoFollow(path_.string() + "-wal");
+  for (const char* query : {"?mode=ro", "?immutable=1"}) {
+    // immutable skips the -wal, which may hold the newest commits.
+    if (hasWal && std::string_view(query) == "?immutable=1") return;
+    std::string uri = "file:" + uriPath(fs::absolute(path_).string()) + query;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(
+        uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) continue;
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Rows rows;
+    bool fresh = false;
+    Problem p = readFile(raw, rows, fresh);
+    if (!p) {
+      adoptFileRows(std::move(rows));
+      return;
+    }
+    if (p.kind == Problem::Kind::Unusable) return;  // moved aside once it can be written
+  }
+}
+
+bool PrefStore::moveAside(const std::string& reason) {
+  const std::string base = path_.string();
+  const std::string stamp = timeStamp();
+  std::string target = base + ".corrupt-" + stamp;
+  auto taken = [](const std::string& t) {
+    return existsNoFollow(t) || existsNoFollow(t + "-wal") || existsNoFollow(t + "-shm");
+  };
+  for (int n = 2; taken(target); ++n) target = base + ".corrupt-" + stamp + "-" + std::to_string(n);
+
+  // The -wal and -shm follow the file: left behind, a new database would replay them.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string from = base + suffix;
+    if (!existsNoFollow(from)) continue;
+    std::error_code ec;
+    fs::rename(from, target + suffix, ec);
+    if (ec) {
+      reportUnavailable("store file " + base + " is unusable (" + reason +
+                        ") and could not be moved aside to " + target + suffix + " (" +
+                        ec.message() +
+                        "); keeping progress in memory and retrying at the next commit");
+      return false;
+    }
+  }
+  log_.write("prefs: store file " + base + " is unusable (" + reason + "); moved it aside to " +
+             target + " and started a new store file");
+  // Whatever memory holds is now the best copy; the new file must receive all of it.
+  for (const auto& entry : values_) dirty_.insert(entry.first);
+  return true;
+}
+
+void PrefStore::adoptFileRows(Rows rows) {
+  // Memory becomes the file's contents with the pending changes laid over them.
+  ValueMap merged;
+  merged.reserve(rows.size() + dirty_.size());
+  for (auto& [key, value] : rows) merged.emplace(std::move(key), value);
+  for (const std::string& key : dirty_) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+      merged[key] = it->second;
+    } else {
+      merged.erase(key);
+    }
+  }
+  values_ = std::move(merged);
+}
+
+bool PrefStore::reportUnavailable(const std::string& what) {
+  if (!reported_) log_.write("prefs: " + what);
+  reported_ = true;
+  return false;
+}
+
+}  // namespace sl
