@@ -1,0 +1,226 @@
+// Scene files, the build list, deferred loads, surviving objects, prefabs and button bindings.
+
+#include <gtest/gtest.h>
+
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "support/probe.h"
+#include "support/test_support.h"
+
+namespace sl::test {
+namespace {
+
+/// Loads another scene from inside an operation and keeps working after asking.
+class Loader : public Component {
+ public:
+  int target = 1;
+  void Go() {
+    world().loadScene(target);
+    if (gameObject().activeInHierarchy()) ProbeJournal::lines().push_back("go.finished");
+  }
+  void Survive() { world().dontDestroyOnLoad(gameObject()); }
+};
+
+class Scenes : public ::testing::Test, public WorldFixture {
+ protected:
+  void SetUp() override {
+    ProbeJournal::reset();
+    registerProbes(registry);
+    registry.add<Loader>("Loader")
+        .field("target", &Loader::target)
+        .op("Go", &Loader::Go)
+        .op("Survive", &Loader::Survive);
+  }
+  static constexpr const char* kFirst = R"({"objects": [
+      {"name": "L", "components": [{"type": "Loader"}, {"type": "Probe", "label": "l"}]}]})";
+  static constexpr const char* kSecond = R"({"objects": [
+      {"name": "M", "tag": "Flesh", "components": [{"type": "Probe", "label": "m"}]}]})";
+};
+
+TEST_F(Scenes, LoadTakesEffectAfterTheFrameAndDropsTheOldScene) {
+  writeScenes({{"first", kFirst}, {"second", kSecond}});
+  make();
+  world->loadScene("first");
+  frames(1);
+  EXPECT_EQ(world->activeSceneName(), "first");
+  auto* l = world->findByPath("L")->getComponent<Loader>();
+  l->invoke("Go", 0);
+  ProbeJournal::reset();
+  frames(1);
+  // The asking operation finishes in the old scene, which is then torn down.
+  EXPECT_EQ(ProbeJournal::joined(), "go.finished l.disable l.destroy m.awake m.enable");
+  EXPECT_EQ(world->activeSceneIndex(), 1);
+  EXPECT_EQ(world->findByPath("L"), nullptr);
+  EXPECT_NE(world->findByPath("M"), nullptr);
+  std::vector<GameObject*> flesh;
+  world->findAllWithTag("Flesh", flesh);
+  EXPECT_EQ(flesh.size(), 1u);
+  EXPECT_EQ(world->time().timeSinceLevelLoad(), 0.0);
+}
+
+TEST_F(Scenes, SurvivingObjectKeepsItsStateAndDoesNotStartAgain) {
+  writeScenes({{"first", kFirst}, {"second", kSecond}});
+  make();
+  world->loadScene(0);
+  frames(1);
+  GameObject* l = world->findByPath("L");
+  l->getComponent<Loader>()->Survive();
+  l->getComponent<Probe>()->pings = 7;
+  world->loadScene(1);
+  ProbeJournal::reset();
+  frames(1);
+  ASSERT_EQ(world->findByPath("L"), l);
+  EXPECT_EQ(l->getComponent<Probe>()->pings, 7);
+  EXPECT_EQ(ProbeJournal::joined(), "m.awake m.enable m.start");
+}
+
+struct BadScene {
+  const char* name;
+  const char* json;
+  const char* message;
+};
+
+class BadScenes : public Scenes, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(BadScenes, FailToLoadWithOneClearLineAndKeepTheCurrentScene) {
+  writeScenes({{"good", kSecond}, {"bad", GetParam().json}});
+  make();
+  world->loadScene(0);
+  frames(1);
+  std::size_t before = log.lines().size();
+  EXPECT_FALSE(world->loadScene(1));
+  ASSERT_EQ(log.lines().size(), before + 1);
+  const std::string& line = log.lines().back();
+  EXPECT_NE(line.find("scenes/bad.json"), std::string::npos) << line;
+  EXPECT_NE(line.find(GetParam().message), std::string::npos) << line;
+  frames(1);
+  EXPECT_EQ(world->activeSceneName(), "good");
+  EXPECT_NE(world->findByPath("M"), nullptr);
+  EXPECT_EQ(world->handles().live(), 2u) << "nothing of the bad file is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, BadScenes,
+    ::testing::Values(
+        BadScene{"syntax", R"({"objects": [ {"name": "X",, }]})", "not valid JSON"},
+        BadScene{"type", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
+                 "object \"X\": unknown component type \"Nope\""},
+        BadScene{"field",
+                 R"({"objects": [{"name": "X", "components": [{"type": "Probe", "lable": 1}]}]})",
+                 "object \"X\": component Probe has no field \"lable\""},
+        BadScene{"value",
+                 R"({"objects": [{"name": "X", "children": [{"name": "Y", "components": [
+                     {"type": "Probe", "label": 5}]}]}]})",
+                 "object \"X/Y\": component Probe, field \"label\": expected a string, got 5"},
+        BadScene{"ref",
+                 R"({"objects": [{"name": "X", "components": [{"type": "Probe", "other": "Z/W"}]}]})",
+                 "field \"other\": no object at path \"Z/W\""},
+        BadScene{"key", R"({"objects": [{"name": "X", "postion": [0, 0, 0]}]})",
+                 "unknown key \"postion\""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Scenes, PrefabInstancesCopyTheirInsideReferencesAndTakeOverrides) {
+  content.write("prefabs/guard.json", R"({"name": "Guard", "tag": "Flesh", "components": [
+      {"type": "Probe", "label": "g", "other": "Guard/Head"}],
+      "children": [{"name": "Head", "position": [0, 2, 0],
+                    "components": [{"type": "Probe", "label": "head"}]}]})");
+  writeScenes({{"s", R"({"objects": [
+      {"name": "Target"},
+      {"prefab": "prefabs/guard.json", "name": "G1", "position": [5, 0, 0]},
+      {"prefab": "prefabs/guard.json", "name": "G2", "overrides": [
+        {"type": "Probe", "label": "g2", "other": "Target"},
+        {"path": "Head", "type": "Probe", "label": "head2"}]}]})"}});
+  make();
+  ASSERT_TRUE(world->loadScene(0));
+  frames(1);
+  GameObject* g1 = world->findByPath("G1");
+  ASSERT_NE(g1, nullptr);
+  EXPECT_EQ(g1->getComponent<Probe>()->other.get(), world->findByPath("G1/Head"));
+  EXPECT_EQ(world->findByPath("G1/Head")->position(), (Vec3{5, 2, 0}));
+  auto* g2 = world->findByPath("G2")->getComponent<Probe>();
+  EXPECT_EQ(g2->label, "g2");
+  EXPECT_EQ(g2->other.get(), world->findByPath("Target"));
+  EXPECT_EQ(world->findByPath("G2/Head")->getComponent<Probe>()->label, "head2");
+  GameObject* tmpl = world->prefab("prefabs/guard.json");
+  EXPECT_TRUE(tmpl->isTemplate());
+  EXPECT_FALSE(tmpl->activeInHierarchy()) << "templates never run";
+}
+
+TEST_F(Scenes, SpawnedCopyPointsIntoItselfAndStartsNextFrame) {
+  writeScenes({{"s", R"({"objects": [
+      {"name": "Orig", "components": [{"type": "Probe", "label": "o", "other": "Orig/Part"}],
+       "children": [{"name": "Part"}]},
+      {"name": "Outside"}]})"}});
+  make();
+  world->loadScene(0);
+  frames(1);
+  ProbeJournal::reset();
+  GameObject* orig = world->findByPath("Orig");
+  GameObject* copy =
+      world->instantiate(*orig, {1, 2, 3}, Quat::euler(0, 90, 0), world->findByPath("Outside"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->parent(), world->findByPath("Outside"));
+  EXPECT_EQ(copy->getComponent<Probe>()->other.get(), copy->child(0));
+  EXPECT_NEAR(copy->position().z, 3, 1e-5);
+  EXPECT_NEAR(copy->eulerAngles().y, 90, 1e-3);
+  EXPECT_EQ(ProbeJournal::joined(), "o.awake o.enable");
+  frames(1);
+  EXPECT_EQ(ProbeJournal::joined(), "o.awake o.enable o.start");
+}
+
+TEST_F(Scenes, ButtonBindingsRunOnlyWhileActiveAndInteractable) {
+  writeScenes({{"s", R"({"objects": [
+      {"name": "Target", "components": [{"type": "Probe", "label": "t"}]},
+      {"name": "Panel", "children": [{"name": "Btn", "components": [{"type": "Button", "onClick": [
+         {"target": "Target", "component": "Probe", "op": "Ping"},
+         {"target": "Target", "component": "Probe", "op": "Take", "arg": 3}]}]}]}]})"}});
+  make();
+  world->loadScene(0);
+  frames(1);
+  ProbeJournal::reset();
+  auto* btn = world->findByPath("Panel/Btn")->getComponent<Button>();
+  int runtime = 0;
+  btn->addListener(*btn, [&] { ++runtime; });
+  EXPECT_TRUE(btn->click());
+  EXPECT_EQ(ProbeJournal::joined(), "t.ping t.take3");
+  EXPECT_EQ(runtime, 1);
+  btn->interactable = false;
+  EXPECT_FALSE(btn->click());
+  btn->interactable = true;
+  world->findByPath("Panel")->setActive(false);
+  EXPECT_FALSE(btn->click());
+  EXPECT_EQ(runtime, 1);
+}
+
+TEST_F(Scenes, BindingToAMissingOperationIsASceneError) {
+  writeScenes({{"s", R"({"objects": [{"name": "Btn", "components": [{"type": "Button",
+      "onClick": [{"target": "Btn", "component": "Probe", "op": "Pong"}]}]}]})"}});
+  make();
+  EXPECT_FALSE(world->loadScene(0));
+  EXPECT_TRUE(logged("Probe has no operation \"Pong\""));
+}
+
+TEST_F(Scenes, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
+  make();
+  GameObject& a = world->createObject("A");
+  a.setPosition({10, 0, 0});
+  a.setRotation(Quat::euler(0, 90, 0));
+  GameObject& b = world->createObject("B");
+  b.setPosition({10, 0, 5});
+  b.setParent(&a, true);
+  EXPECT_NEAR(b.position().z, 5, 1e-4);
+  EXPECT_NEAR(b.localPosition().x, -5, 1e-4) << "local offset seen from a parent turned 90";
+  GameObject& c = world->createObject("C");
+  c.setLocalPosition({0, 0, 1});
+  c.setParent(&a, false);
+  EXPECT_NEAR(c.position().x, 11, 1e-4);
+  c.detach();
+  EXPECT_NEAR(c.position().x, 11, 1e-4);
+  EXPECT_EQ(c.parent(), nullptr);
+  EXPECT_EQ(a.child(0), &b);
+  EXPECT_EQ(a.childCount(), 1u);
+}
+
+}  // namespace
+}  // namespace sl::test
