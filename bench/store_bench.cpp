@@ -14,74 +14,7 @@
 
 #include "engine/log.h"
 #include "store/pref_store.h"
-
-namespace {
-
-std::atomic<std::size_t> gAllocations{0};
-
-void* countedAlloc(std::size_t size, std::size_t alignment) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (size == 0) size = 1;
-  void* p = alignment <= alignof(std::max_align_t)
-                ? std::malloc(size)
-                : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-}  // namespace
-
-// Counting every allocation shows whether a read allocates, not just whether it is fast.
-void* operator new(std::size_t size) {
-  return countedAlloc(size, 0);
-}
-void* operator new[](std::size_t size) {
-  return countedAlloc(size, 0);
-}
-void* operator new(std::size_t size, std::align_val_t al) {
-  return countedAlloc(size, static_cast<std::size_t>(al));
-}
-void* operator new[](std::size_t size, std::align_val_t al) {
-  return countedAlloc(size, static_cast<std::size_t>(al));
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(size, 0);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(size, 0);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -147,12 +80,12 @@ void readBench(benchmark::State& state, bool present) {
   for (std::size_t i = present ? 0 : 60; i < (present ? 60u : 120u); ++i) views.push_back(pool[i]);
 
   std::size_t next = 0;
-  const std::size_t before = gAllocations.load();
+  const std::size_t before = sl::bench::allocationCount();
   for (auto _ : state) {
     benchmark::DoNotOptimize(store.get(views[next]));
     if (++next == views.size()) next = 0;
   }
-  const std::size_t allocations = gAllocations.load() - before;
+  const std::size_t allocations = sl::bench::allocationCount() - before;
   state.counters["allocs_per_read"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }

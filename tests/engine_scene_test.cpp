@@ -113,9 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [{"name": "X", "children": [{"name": "Y", "components": [
                      {"type": "Probe", "label": 5}]}]}]})",
                  "object \"X/Y\": component Probe, field \"label\": expected a string, got 5"},
-        BadScene{"ref",
-                 R"({"objects": [{"name": "X", "components": [{"type": "Probe", "other": "Z/W"}]}]})",
-                 "field \"other\": no object at path \"Z/W\""},
+        BadScene{
+            "ref",
+            R"({"objects": [{"name": "X", "components": [{"type": "Probe", "other": "Z/W"}]}]})",
+            "field \"other\": no object at path \"Z/W\""},
         BadScene{"key", R"({"objects": [{"name": "X", "postion": [0, 0, 0]}]})",
                  "unknown key \"postion\""}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -89,6 +89,8 @@ bool Application::boot() {
   return world_->loadScene(0);
 }
 
-bool Application::commit() { return prefs_->commit(); }
+bool Application::commit() {
+  return prefs_->commit();
+}
 
 }  // namespace sl

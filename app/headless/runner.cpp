@@ -19,9 +19,12 @@ int runHeadlessMain(int argc, char** argv) {
       std::fprintf(stderr, "unknown flag %s\n", a.c_str());
       return 2;
     }
-    if (a == "--frames") frames = std::atoi(argv[++i]);
-    else if (a == "--dt") dt = std::atof(argv[++i]);
-    else if (a == "--prefs") opt.prefs = argv[++i];
+    if (a == "--frames")
+      frames = std::atoi(argv[++i]);
+    else if (a == "--dt")
+      dt = std::atof(argv[++i]);
+    else if (a == "--prefs")
+      opt.prefs = argv[++i];
     else {
       std::fprintf(stderr, "unknown flag %s\n", a.c_str());
       return 2;

@@ -7,9 +7,13 @@
 
 namespace sl {
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+  return object_->world();
+}
 
-const Time& Component::time() const { return object_->world().time(); }
+const Time& Component::time() const {
+  return object_->world().time();
+}
 
 void Component::setEnabled(bool e) {
   if (enabled_ == e) return;
@@ -53,8 +57,8 @@ bool Component::isInvoking(std::string_view op) const {
 
 void Component::startSequence(Sequence s, std::string_view name) {
   if (!object_->activeInHierarchy()) {
-    world().log().write("Sequence " + std::string(name) + " of " + type_->name + " not started: " +
-                        object_->path() + " is inactive");
+    world().log().write("Sequence " + std::string(name) + " of " + type_->name +
+                        " not started: " + object_->path() + " is inactive");
     return;
   }
   world().scheduler().start(*this, std::move(s), name);
@@ -64,6 +68,8 @@ void Component::stopSequences(std::string_view name) {
   world().scheduler().stop(*this, name, false);
 }
 
-void Component::stopAllSequences() { world().scheduler().stop(*this, {}, true); }
+void Component::stopAllSequences() {
+  world().scheduler().stop(*this, {}, true);
+}
 
 }  // namespace sl

@@ -10,7 +10,9 @@ constexpr std::string_view kNames[] = {
 static_assert(std::size(kNames) == static_cast<std::size_t>(Action::Count));
 }  // namespace
 
-std::string_view actionName(Action a) { return kNames[static_cast<std::size_t>(a)]; }
+std::string_view actionName(Action a) {
+  return kNames[static_cast<std::size_t>(a)];
+}
 
 bool actionFromName(std::string_view name, Action& out) {
   for (std::size_t i = 0; i < std::size(kNames); ++i)

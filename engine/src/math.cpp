@@ -12,8 +12,13 @@ Quat Quat::angleAxis(float degrees, const Vec3& axis) {
 }
 
 Quat Quat::euler(float pitch, float yaw, float roll) {
-  return angleAxis(yaw, Vec3::up()) * angleAxis(pitch, Vec3::right()) *
-         angleAxis(roll, Vec3::forward());
+  // yaw(Y) * pitch(X) * roll(Z), multiplied out: spinners call this every frame.
+  float h = 0.5f * kDegToRad;
+  float sx = std::sin(pitch * h), cx = std::cos(pitch * h);
+  float sy = std::sin(yaw * h), cy = std::cos(yaw * h);
+  float sz = std::sin(roll * h), cz = std::cos(roll * h);
+  float ax = cy * sx, ay = sy * cx, az = -sy * sx, aw = cy * cx;
+  return {ax * cz + ay * sz, ay * cz - ax * sz, aw * sz + az * cz, aw * cz - az * sz};
 }
 
 Vec3 Quat::operator*(const Vec3& v) const {
@@ -23,9 +28,10 @@ Vec3 Quat::operator*(const Vec3& v) const {
 }
 
 Quat Quat::normalized() const {
-  float l = std::sqrt(x * x + y * y + z * z + w * w);
-  if (l < 1e-12f) return identity();
-  return {x / l, y / l, z / l, w / l};
+  float l2 = x * x + y * y + z * z + w * w;
+  if (l2 < 1e-24f) return identity();
+  float inv = 1.0f / std::sqrt(l2);
+  return {x * inv, y * inv, z * inv, w * inv};
 }
 
 static float wrap360(float a) {

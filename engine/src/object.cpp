@@ -8,9 +8,13 @@ GameObject::GameObject(World& w, std::string name) : world_(&w), name_(std::move
 
 GameObject::~GameObject() = default;
 
-const std::string& GameObject::tag() const { return world_->tagName(tag_); }
+const std::string& GameObject::tag() const {
+  return world_->tagName(tag_);
+}
 
-bool GameObject::compareTag(std::string_view t) const { return world_->tagName(tag_) == t; }
+bool GameObject::compareTag(std::string_view t) const {
+  return world_->tagName(tag_) == t;
+}
 
 void GameObject::setTag(std::string_view t) {
   int id = world_->tagId(t);

@@ -18,7 +18,9 @@ void Animator::resetTrigger(std::string_view name) {
     if (h == name) h.clear();
 }
 
-void Animator::play(std::string_view stateName) { state.assign(stateName.data(), stateName.size()); }
+void Animator::play(std::string_view stateName) {
+  state.assign(stateName.data(), stateName.size());
+}
 
 int Animator::firedRecently(std::string_view name) const {
   int n = 0;

@@ -7,12 +7,18 @@ namespace sl {
 
 const char* argKindName(ArgKind k) {
   switch (k) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "an int";
-    case ArgKind::Float: return "a float";
-    case ArgKind::Bool: return "a bool";
-    case ArgKind::String: return "a string";
-    case ArgKind::Object: return "an object";
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Int:
+      return "an int";
+    case ArgKind::Float:
+      return "a float";
+    case ArgKind::Bool:
+      return "a bool";
+    case ArgKind::String:
+      return "a string";
+    case ArgKind::Object:
+      return "an object";
   }
   return "?";
 }
@@ -112,7 +118,9 @@ Component* findComponentOn(GameObject* obj, bool (*match)(Component*)) {
   return nullptr;
 }
 
-GameObject* asObject(Handled* h) { return dynamic_cast<GameObject*>(h); }
+GameObject* asObject(Handled* h) {
+  return dynamic_cast<GameObject*>(h);
+}
 
 std::string typeError(const char* expected, const nlohmann::json& got) {
   return std::string("expected ") + expected + ", got " + got.dump();

@@ -9,8 +9,8 @@
 namespace sl {
 
 namespace {
-const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",
-                                   "position", "rotation", "scale",   "components",
+const char* const kObjectKeys[] = {"name",     "tag",      "layer",    "active",
+                                   "position", "rotation", "scale",    "components",
                                    "children", "prefab",   "overrides"};
 
 bool knownObjectKey(const std::string& k) {
@@ -24,7 +24,9 @@ SceneBuilder::SceneBuilder(World& w, std::string file) : world_(w), file_(std::m
 
 SceneBuilder::~SceneBuilder() = default;
 
-const TypeRegistry* SceneBuilder::registry() const { return &world_.registry(); }
+const TypeRegistry* SceneBuilder::registry() const {
+  return &world_.registry();
+}
 
 bool SceneBuilder::fail(const std::string& where, const std::string& what) {
   if (error_.empty())
@@ -198,7 +200,8 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* paren
   }
   if (j.contains("components") && !buildComponents(*o, j["components"], where)) return nullptr;
   if (j.contains("overrides")) {
-    if (!j.contains("prefab")) return fail(where, "\"overrides\" belong to prefab instances"), nullptr;
+    if (!j.contains("prefab"))
+      return fail(where, "\"overrides\" belong to prefab instances"), nullptr;
     if (!j["overrides"].is_array()) return fail(where, "\"overrides\" must be a list"), nullptr;
     overrides_.push_back({o, &j["overrides"]});
   }

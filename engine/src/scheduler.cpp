@@ -73,9 +73,15 @@ void Scheduler::arm(Running& r) {
   r.kind = w.kind;
   r.frame = time_.frameCount;
   switch (w.kind) {
-    case WaitRequest::Kind::GameSeconds: r.due = time_.time + w.seconds; break;
-    case WaitRequest::Kind::RealSeconds: r.due = time_.realTime + w.seconds; break;
-    default: r.due = 0; break;
+    case WaitRequest::Kind::GameSeconds:
+      r.due = time_.time + w.seconds;
+      break;
+    case WaitRequest::Kind::RealSeconds:
+      r.due = time_.realTime + w.seconds;
+      break;
+    default:
+      r.due = 0;
+      break;
   }
   w = {};
 }
@@ -118,9 +124,15 @@ void Scheduler::runSequences() {
     bool ready = false;
     switch (r.kind) {
       case WaitRequest::Kind::None:
-      case WaitRequest::Kind::Frame: ready = true; break;
-      case WaitRequest::Kind::GameSeconds: ready = time_.time >= r.due; break;
-      case WaitRequest::Kind::RealSeconds: ready = time_.realTime >= r.due; break;
+      case WaitRequest::Kind::Frame:
+        ready = true;
+        break;
+      case WaitRequest::Kind::GameSeconds:
+        ready = time_.time >= r.due;
+        break;
+      case WaitRequest::Kind::RealSeconds:
+        ready = time_.realTime >= r.due;
+        break;
     }
     if (ready) resume(i);
   }

@@ -35,10 +35,14 @@ bool Button::click() {
       continue;
     }
     Arg a;
-    if (call.arg.is_number_integer()) a = call.arg.get<int>();
-    else if (call.arg.is_number()) a = call.arg.get<float>();
-    else if (call.arg.is_boolean()) a = call.arg.get<bool>();
-    else if (call.arg.is_string()) a = call.arg.get<std::string>();
+    if (call.arg.is_number_integer())
+      a = call.arg.get<int>();
+    else if (call.arg.is_number())
+      a = call.arg.get<float>();
+    else if (call.arg.is_boolean())
+      a = call.arg.get<bool>();
+    else if (call.arg.is_string())
+      a = call.arg.get<std::string>();
     if (call.argObject || (t->op(call.op) && t->op(call.op)->arg == ArgKind::Object))
       a = call.argObject.get();
     w.call(*c, call.op, a);
@@ -74,11 +78,21 @@ std::string FieldCodec<PersistentCall>::read(PersistentCall& out, const nlohmann
     const nlohmann::json& a = p.arg;
     bool ok = false;
     switch (op->arg) {
-      case ArgKind::None: ok = a.is_null(); break;
-      case ArgKind::Int: ok = a.is_number_integer(); break;
-      case ArgKind::Float: ok = a.is_number(); break;
-      case ArgKind::Bool: ok = a.is_boolean(); break;
-      case ArgKind::String: ok = a.is_string(); break;
+      case ArgKind::None:
+        ok = a.is_null();
+        break;
+      case ArgKind::Int:
+        ok = a.is_number_integer();
+        break;
+      case ArgKind::Float:
+        ok = a.is_number();
+        break;
+      case ArgKind::Bool:
+        ok = a.is_boolean();
+        break;
+      case ArgKind::String:
+        ok = a.is_string();
+        break;
       case ArgKind::Object:
         ok = true;
         if (!a.is_null()) {
@@ -96,13 +110,14 @@ std::string FieldCodec<PersistentCall>::read(PersistentCall& out, const nlohmann
 }
 
 nlohmann::json FieldCodec<PersistentCall>::write(const PersistentCall& v) {
-  nlohmann::json j = {{"target", detail::refJson(v.target.get())},
-                      {"component", v.component},
-                      {"op", v.op}};
+  nlohmann::json j = {
+      {"target", detail::refJson(v.target.get())}, {"component", v.component}, {"op", v.op}};
   if (!v.arg.is_null()) j["arg"] = v.arg;
   return j;
 }
 
-Handled* FieldCodec<PersistentCall>::target(const PersistentCall& v) { return v.target.get(); }
+Handled* FieldCodec<PersistentCall>::target(const PersistentCall& v) {
+  return v.target.get();
+}
 
 }  // namespace sl

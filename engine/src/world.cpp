@@ -42,7 +42,9 @@ void World::setFixedDeltaTime(float dt) {
   if (dt > 0 && std::isfinite(dt)) time_.fixedDeltaTime = dt;
 }
 
-void World::removeSystem(WorldSystem* s) { std::erase(systems_, s); }
+void World::removeSystem(WorldSystem* s) {
+  std::erase(systems_, s);
+}
 
 // ------------------------------------------------------------------ pass lists
 

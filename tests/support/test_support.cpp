@@ -28,7 +28,9 @@ std::filesystem::path TempDir::write(const std::string& rel, const std::string& 
   return p;
 }
 
-WorldFixture::WorldFixture() { registerEngineTypes(registry); }
+WorldFixture::WorldFixture() {
+  registerEngineTypes(registry);
+}
 
 World& WorldFixture::make() {
   world = std::make_unique<World>(registry, log, content.path());

@@ -141,7 +141,7 @@ class GameObject : public Handled {
   bool isTemplate_ = false;
   bool staged_ = false;  ///< built by a load that has not taken effect yet
   bool persistent_ = false;
-  int scene_ = -1;  ///< build position of the scene that owns it
+  int scene_ = -1;        ///< build position of the scene that owns it
   std::size_t slot_ = 0;  ///< index in the world's object list
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

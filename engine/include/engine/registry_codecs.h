@@ -81,8 +81,7 @@ struct FieldCodec<std::string> {
 namespace detail {
 inline std::string readFloats(float* out, std::size_t n, const nlohmann::json& j,
                               const char* what) {
-  if (!j.is_array() || j.size() != n)
-    return std::string("expected ") + what + ", got " + j.dump();
+  if (!j.is_array() || j.size() != n) return std::string("expected ") + what + ", got " + j.dump();
   for (std::size_t i = 0; i < n; ++i) {
     std::string e = FieldCodec<float>::read(out[i], j[i], nullptr);
     if (!e.empty()) return e;
@@ -313,13 +312,19 @@ FieldInfo makeField(std::string name, std::function<V*(Component*)> at, bool isS
 template <class A>
 constexpr ArgKind argKindOf() {
   using D = std::decay_t<A>;
-  if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+  if constexpr (std::is_same_v<D, int>)
+    return ArgKind::Int;
+  else if constexpr (std::is_same_v<D, float>)
+    return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, bool>)
+    return ArgKind::Bool;
   else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
     return ArgKind::String;
-  else if constexpr (std::is_same_v<D, GameObject*>) return ArgKind::Object;
-  else static_assert(sizeof(A) == 0, "operations take no argument or one int, float, bool, string or object");
+  else if constexpr (std::is_same_v<D, GameObject*>)
+    return ArgKind::Object;
+  else
+    static_assert(sizeof(A) == 0,
+                  "operations take no argument or one int, float, bool, string or object");
 }
 
 void startSequenceOn(Component& c, Sequence s, std::string_view name);
@@ -342,8 +347,8 @@ class TypeBuilder {
   TypeBuilder& field(std::string name, V Owner::*member) {
     static_assert(std::is_base_of_v<Owner, T>);
     t_.fields.push_back(detail::makeField<V>(
-        std::move(name),
-        [member](Component* c) -> V* { return &(static_cast<T*>(c)->*member); }, false));
+        std::move(name), [member](Component* c) -> V* { return &(static_cast<T*>(c)->*member); },
+        false));
     return *this;
   }
 

@@ -69,10 +69,16 @@ struct WaitAwaiter {
 
 /// Waits `s` seconds of game time (held while the time scale is 0). A wait shorter than a frame
 /// ends on the next frame.
-inline WaitAwaiter waitSeconds(double s) { return {{WaitRequest::Kind::GameSeconds, s}}; }
+inline WaitAwaiter waitSeconds(double s) {
+  return {{WaitRequest::Kind::GameSeconds, s}};
+}
 /// Waits `s` seconds of real time, whatever the time scale.
-inline WaitAwaiter waitRealSeconds(double s) { return {{WaitRequest::Kind::RealSeconds, s}}; }
+inline WaitAwaiter waitRealSeconds(double s) {
+  return {{WaitRequest::Kind::RealSeconds, s}};
+}
 /// Waits until the next frame.
-inline WaitAwaiter nextFrame() { return {{WaitRequest::Kind::Frame, 0}}; }
+inline WaitAwaiter nextFrame() {
+  return {{WaitRequest::Kind::Frame, 0}};
+}
 
 }  // namespace sl

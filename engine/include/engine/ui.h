@@ -61,7 +61,7 @@ struct PersistentCall {
   Ref<GameObject> target;
   std::string component;
   std::string op;
-  nlohmann::json arg;  ///< null: no argument
+  nlohmann::json arg;         ///< null: no argument
   Ref<GameObject> argObject;  ///< the argument of an operation that takes an object
   bool operator==(const PersistentCall&) const = default;
 };

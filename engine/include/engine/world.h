@@ -93,7 +93,9 @@ class World {
     sceneLoaded_.push_back(std::move(fn));
   }
   /// Called right before a scene's objects are torn down for a new one.
-  void addSceneUnloadingListener(std::function<void()> fn) { sceneUnloading_.push_back(std::move(fn)); }
+  void addSceneUnloadingListener(std::function<void()> fn) {
+    sceneUnloading_.push_back(std::move(fn));
+  }
 
   // Objects.
   /// A new active empty object in the active scene (a root unless `parent`).
