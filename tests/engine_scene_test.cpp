@@ -118,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"name": "X", "components": [{"type": "Probe", "other": "Z/W"}]}]})",
             "field \"other\": no object at path \"Z/W\""},
         BadScene{"key", R"({"objects": [{"name": "X", "postion": [0, 0, 0]}]})",
-                 "unknown key \"postion\""}),
+                 "unknown key \"postion\""},
+        BadScene{"name", R"({"objects": [{"name": 1}]})", "needs a \"name\" string, got 1"},
+        BadScene{"shape", R"({"objects": {"name": "X"}})", "a scene file is {\"objects\": [...]}"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Scenes, PrefabInstancesCopyTheirInsideReferencesAndTakeOverrides) {

@@ -16,9 +16,6 @@ void registerSoldierTypes(TypeRegistry& reg);
 #ifdef SL_HAVE_PLAYER
 void registerPlayerTypes(TypeRegistry& reg);
 #endif
-#ifdef SL_HAVE_SERVICES
-void registerServiceTypes(TypeRegistry& reg);
-#endif
 #ifdef SL_HAVE_GAME
 void registerGameTypes(TypeRegistry& reg);
 #endif
@@ -33,9 +30,6 @@ void registerAllTypes(TypeRegistry& reg) {
 #endif
 #ifdef SL_HAVE_PLAYER
   registerPlayerTypes(reg);
-#endif
-#ifdef SL_HAVE_SERVICES
-  registerServiceTypes(reg);
 #endif
 #ifdef SL_HAVE_GAME
   registerGameTypes(reg);

@@ -1,39 +1,154 @@
 #include "headless/runner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <string>
 
 #include "common/application.h"
+#include "headless/console.h"
 
 namespace sl {
 
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;  // raised by SIGINT/SIGTERM; the loop commits and ends
+
+extern "C" void onStopSignal(int sig) {
+  gStop = sig;
+}
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: strikeline --headless [--script FILE] [--prefs PATH] [--seed N] "
+               "[--dt SECONDS] [--log FILE] [--content DIR]\n");
+}
+
+/// Reads lines from a file descriptor; a signal interrupts a blocked read.
+class LineReader {
+ public:
+  explicit LineReader(int fd) : fd_(fd) {}
+  /// Next line without its newline; false at the end of input or on a stop signal.
+  bool next(std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    for (;;) {
+      while (pos_ < len_) {
+        char c = buf_[pos_++];
+        if (c == '\n') return true;
+        if (line.size() < Console::kMaxLine + 1)
+          line += c;
+        else
+          tooLong = true;
+      }
+      if (gStop) return false;
+      ssize_t n = ::read(fd_, buf_, sizeof buf_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return !line.empty() || tooLong;  // a last line without a newline counts
+      pos_ = 0;
+      len_ = static_cast<std::size_t>(n);
+    }
+  }
+
+ private:
+  int fd_;
+  char buf_[4096];
+  std::size_t pos_ = 0, len_ = 0;
+};
+
+}  // namespace
+
 int runHeadlessMain(int argc, char** argv) {
-  int frames = 300;
-  double dt = 1.0 / 60.0;
   AppOptions opt;
+  opt.headless = true;
+  double dt = 1.0 / 60.0;
+  std::string script;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--headless") continue;
-    if (i + 1 >= argc) {
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n", a.c_str());
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      usage();
+      return 0;
+    } else if (a == "--script") {
+      if (!value(script)) return usage(), 2;
+    } else if (a == "--prefs") {
+      if (!value(v)) return usage(), 2;
+      opt.prefs = v;
+    } else if (a == "--log") {
+      if (!value(v)) return usage(), 2;
+      opt.logFile = v;
+    } else if (a == "--content") {
+      if (!value(v)) return usage(), 2;
+      opt.content = v;
+    } else if (a == "--seed") {
+      if (!value(v)) return usage(), 2;
+      auto r = std::from_chars(v.data(), v.data() + v.size(), opt.seed);
+      if (r.ec != std::errc() || r.ptr != v.data() + v.size()) {
+        std::fprintf(stderr, "--seed needs a whole number, got %s\n", v.c_str());
+        return 2;
+      }
+    } else if (a == "--dt") {
+      if (!value(v)) return usage(), 2;
+      auto r = std::from_chars(v.data(), v.data() + v.size(), dt);
+      if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !(dt > 0) || dt > 1) {
+        std::fprintf(stderr, "--dt needs seconds per frame above 0 and at most 1, got %s\n",
+                     v.c_str());
+        return 2;
+      }
+    } else {
       std::fprintf(stderr, "unknown flag %s\n", a.c_str());
-      return 2;
-    }
-    if (a == "--frames")
-      frames = std::atoi(argv[++i]);
-    else if (a == "--dt")
-      dt = std::atof(argv[++i]);
-    else if (a == "--prefs")
-      opt.prefs = argv[++i];
-    else {
-      std::fprintf(stderr, "unknown flag %s\n", a.c_str());
+      usage();
       return 2;
     }
   }
+
+  int fd = 0;
+  if (!script.empty()) {
+    fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      std::fprintf(stderr, "cannot read the script %s: %s\n", script.c_str(), std::strerror(errno));
+      return 2;
+    }
+  }
+
+  struct sigaction sa {};
+  sa.sa_handler = onStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns so that the loop can commit
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+
   Application app(opt);
-  if (!app.boot()) return 1;
-  for (int f = 0; f < frames; ++f) app.world().step(dt);
-  return 0;
+  Console console(app, dt);
+  console.setInterruptFlag(&gStop);
+  LineReader reader(fd);
+  std::string line;
+  bool tooLong = false;
+  while (!console.quitRequested() && !gStop && reader.next(line, tooLong)) {
+    std::optional<std::string> answer =
+        console.execute(tooLong ? std::string(Console::kMaxLine + 1, 'x') : line);
+    if (answer) std::cout << *answer << '\n' << std::flush;
+  }
+  // End of input, quit or a stop signal: a normal exit, so nothing pending is lost.
+  app.commit();
+  if (fd > 0) ::close(fd);
+  if (gStop) return 128 + gStop;
+  return console.allOk() ? 0 : 1;
 }
 
 }  // namespace sl

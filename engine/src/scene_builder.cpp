@@ -62,6 +62,16 @@ void SceneBuilder::discard() {
 }
 
 bool SceneBuilder::buildScene() {
+  // A malformed document must not escape as an exception: report it like any content error.
+  try {
+    return buildSceneUnchecked();
+  } catch (const std::exception& e) {
+    discard();
+    return fail("", std::string("unusable content: ") + e.what());
+  }
+}
+
+bool SceneBuilder::buildSceneUnchecked() {
   if (!readFile(doc_)) return false;
   if (!doc_.is_object() || !doc_.contains("objects") || !doc_["objects"].is_array())
     return fail("", "a scene file is {\"objects\": [...]}");
@@ -83,6 +93,17 @@ bool SceneBuilder::buildScene() {
 }
 
 GameObject* SceneBuilder::buildPrefab() {
+  try {
+    return buildPrefabUnchecked();
+  } catch (const std::exception& e) {
+    prefabMode_ = false;
+    discard();
+    fail("", std::string("unusable content: ") + e.what());
+    return nullptr;
+  }
+}
+
+GameObject* SceneBuilder::buildPrefabUnchecked() {
   prefabMode_ = true;
   if (!readFile(doc_)) return nullptr;
   GameObject* root = buildObject(doc_, nullptr, "");
@@ -113,13 +134,12 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* paren
     fail(parentPath, "an object entry must be a JSON object, got " + j.dump());
     return nullptr;
   }
-  std::string name = j.value("name", "");
-  if (!j.contains("name") || !j["name"].is_string()) {
-    if (!j.contains("prefab")) {
-      fail(parentPath, "an object needs a \"name\" string");
-      return nullptr;
-    }
+  if (j.contains("name") ? !j["name"].is_string() : !j.contains("prefab")) {
+    fail(parentPath, "an object needs a \"name\" string, got " +
+                         (j.contains("name") ? j["name"].dump() : std::string("none")));
+    return nullptr;
   }
+  std::string name = j.contains("name") ? j["name"].get<std::string>() : std::string();
   for (auto& [k, v] : j.items())
     if (!knownObjectKey(k)) {
       fail(parentPath.empty() ? name : parentPath + "/" + name, "unknown key \"" + k + "\"");

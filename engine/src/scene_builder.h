@@ -34,6 +34,8 @@ class SceneBuilder : public RefResolver {
     const nlohmann::json* fields;  ///< the component's entry in the file
     std::string where;             ///< object path, for messages
   };
+  bool buildSceneUnchecked();
+  GameObject* buildPrefabUnchecked();
   bool readFile(nlohmann::json& out);
   GameObject* buildObject(const nlohmann::json& j, GameObject* parent, const std::string& where);
   bool buildComponents(GameObject& o, const nlohmann::json& list, const std::string& where);

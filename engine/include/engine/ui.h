@@ -12,6 +12,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/object.h"
 
 namespace sl {
 

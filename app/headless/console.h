@@ -1,0 +1,81 @@
+#pragma once
+/// The automation console: one command per line, one line of JSON per answer. The command set
+/// is written up in docs/console.md; modules add their own commands with addCommand.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "headless/console_line.h"
+#include "headless/console_paths.h"
+
+namespace sl {
+
+class Application;
+class World;
+
+class Console {
+ public:
+  using Answer = nlohmann::ordered_json;
+  /// Fills `out` with the result fields and returns true, or sets `error` and returns false.
+  /// A handler must validate everything before it changes anything.
+  using Handler =
+      std::function<bool(const std::vector<Token>& args, Answer& out, std::string& error)>;
+
+  /// `dt`: real seconds per frame.
+  Console(Application& app, double dt);
+
+  /// Runs one line. Blank and comment lines give no answer.
+  std::optional<std::string> execute(std::string_view line);
+  /// Adds (or replaces) a command.
+  void addCommand(std::string name, std::string usage, Handler h);
+
+  Application& app() { return app_; }
+  World& world();
+  const PathResolver& paths() const { return paths_; }
+  double dt() const { return dt_; }
+  /// Runs one frame at the console's step (none once a stop was asked for).
+  void step();
+  /// A flag that a signal handler raises: the console stops running frames and ends.
+  void setInterruptFlag(const volatile int* flag) { interrupt_ = flag; }
+  bool quitRequested() const { return quit_; }
+  /// True while every answer so far was ok.
+  bool allOk() const { return allOk_; }
+  /// Longest line accepted; longer lines are refused whole.
+  static constexpr std::size_t kMaxLine = 64 * 1024;
+
+  /// Splits KEY=VALUE options off the end of `args` into `opts`; false on an unknown key.
+  static bool options(const std::vector<Token>& args, std::size_t from,
+                      std::initializer_list<const char*> known,
+                      std::map<std::string, std::string>& opts, std::string& error);
+
+ private:
+  struct Command {
+    std::string usage;
+    Handler run;
+  };
+  void addCoreCommands();
+  void addStateCommands();
+  void addActionCommands();
+  void addStreamCommands();
+  /// Steps until the pending scene load has happened and the new scene ran a frame.
+  bool finishLoad(Answer& out, std::string& error);
+
+  Application& app_;
+  double dt_;
+  PathResolver paths_;
+  std::map<std::string, Command> commands_;
+  bool quit_ = false;
+  const volatile int* interrupt_ = nullptr;
+  bool allOk_ = true;
+  std::size_t logCursor_ = 0;
+  std::size_t linkCursor_ = 0;
+};
+
+}  // namespace sl
