@@ -67,6 +67,8 @@ Application::Application(AppOptions opt) : opt_(std::move(opt)) {
   world_->addSystem(physics.get());
   physics_ = std::move(physics);
 #endif
+  // Read now so that scenes can be loaded by name before (or instead of) a launch.
+  world_->loadBuildList();
   // Writes that no flush followed reach the disk at every scene load.
   world_->addSceneUnloadingListener([this] { prefs_->commit(); });
 }
@@ -79,7 +81,7 @@ Application::~Application() {
 }
 
 bool Application::boot() {
-  if (!world_->loadBuildList()) return false;
+  if (world_->buildList().empty() && !world_->loadBuildList()) return false;
   return world_->loadScene(0);
 }
 

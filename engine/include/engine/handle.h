@@ -28,6 +28,10 @@ class HandleTable {
     const Slot& s = slots_[index];
     return s.gen == gen ? s.ptr : nullptr;
   }
+  /// True while the occupant registered under (index, gen) lives.
+  bool alive(uint32_t index, uint32_t gen) const {
+    return index < slots_.size() && slots_[index].gen == gen;
+  }
   /// Number of live entries.
   std::size_t live() const { return slots_.size() - free_.size(); }
 
@@ -57,7 +61,8 @@ class Handled {
   uint32_t gen_ = 0;
 };
 
-/// A reference to a T that reads empty once the T is destroyed. Cheap to copy and resolve.
+/// A reference to a T that reads empty once the T is destroyed. Cheap to copy and resolve, and
+/// usable where T is only declared: resolving compares generations and never casts.
 template <class T>
 class Ref {
  public:
@@ -65,26 +70,26 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p) { reset(p); }  // NOLINT: implicit by design, like a pointer
   template <class U>
-  Ref(const Ref<U>& o) : table_(o.table_), index_(o.index_), gen_(o.gen_) {
-    static_assert(std::is_base_of_v<T, U>, "Ref conversion must be to a base type");
+  Ref(const Ref<U>& o) : ptr_(o.ptr_), table_(o.table_), index_(o.index_), gen_(o.gen_) {
+    static_assert(std::is_convertible_v<U*, T*>, "Ref conversion must be to a base type");
   }
 
   void reset(T* p = nullptr) {
-    if (p && p->registered()) {
-      table_ = p->handleTable();
-      index_ = p->handleIndex();
-      gen_ = p->handleGen();
+    const Handled* h = p;
+    if (h && h->registered()) {
+      ptr_ = p;
+      table_ = h->handleTable();
+      index_ = h->handleIndex();
+      gen_ = h->handleGen();
     } else {
+      ptr_ = nullptr;
       table_ = nullptr;
       index_ = gen_ = 0;
     }
   }
 
   /// The target, or nullptr when empty or destroyed.
-  T* get() const {
-    if (!table_) return nullptr;
-    return static_cast<T*>(table_->get(index_, gen_));
-  }
+  T* get() const { return table_ && table_->alive(index_, gen_) ? ptr_ : nullptr; }
   T* operator->() const {
     T* p = get();
     assert(p && "dereferencing an empty reference: check it with if (ref) first");
@@ -98,6 +103,7 @@ class Ref {
  private:
   template <class U>
   friend class Ref;
+  T* ptr_ = nullptr;
   const HandleTable* table_ = nullptr;
   uint32_t index_ = 0;
   uint32_t gen_ = 0;
