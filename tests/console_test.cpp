@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/application.h"
+#include "engine/input.h"
 #include "engine/ui.h"
 #include "headless/console.h"
 #include "support/test_support.h"
@@ -196,6 +197,17 @@ TEST_F(ConsoleTest, DeviceOverridesAndStreamsAnswerWhatIsNew) {
   app->links().open("file:///etc/passwd");
   EXPECT_EQ(ok("links")["links"], (nlohmann::json{"https://example.org/game"}));
   EXPECT_TRUE(ok("links")["links"].empty());
+}
+
+TEST_F(ConsoleTest, InputHoldsPressesAndAxesForTheGivenFrames) {
+  ok("boot");
+  InputState& in = app->world().input();
+  EXPECT_EQ(ok("input fire,forward,lookx=2 frames=3")["frames"], 3);
+  EXPECT_FALSE(in.held(Action::Fire)) << "released after the last frame";
+  EXPECT_EQ(in.move.y, 0.0f);
+  EXPECT_NE(fails("input fly").find("unknown input fly"), std::string::npos);
+  EXPECT_NE(fails("input fire frames=0").find("frames="), std::string::npos);
+  EXPECT_NE(fails("input lookx=999").find("lookx="), std::string::npos);
 }
 
 }  // namespace

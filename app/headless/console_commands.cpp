@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/application.h"
+#include "engine/input.h"
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -106,6 +107,47 @@ const char* reachabilityName(NetworkReachability r) {
 
 }  // namespace
 
+namespace {
+/// One entry of an input list: an action held, or an axis value for every frame.
+struct InputItem {
+  bool isAction = true;
+  Action action{};
+  Vec2 move, look;
+};
+
+bool parseInputItem(const std::string& s, InputItem& out, std::string& error) {
+  if (actionFromName(s, out.action)) return true;
+  out.isAction = false;
+  if (s == "forward")
+    out.move = {0, 1};
+  else if (s == "back")
+    out.move = {0, -1};
+  else if (s == "left")
+    out.move = {-1, 0};
+  else if (s == "right")
+    out.move = {1, 0};
+  else if (s.starts_with("lookx=") || s.starts_with("looky=")) {
+    double d;
+    std::string v = s.substr(6);
+    auto r = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d) ||
+        std::fabs(d) > 180) {
+      error = s.substr(0, 5) + "= needs degrees per frame from -180 to 180";
+      return false;
+    }
+    (s[4] == 'x' ? out.look.x : out.look.y) = static_cast<float>(d);
+  } else {
+    std::string names;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Action::Count); ++i)
+      names += std::string(i ? " " : "") + std::string(actionName(static_cast<Action>(i)));
+    error = "unknown input " + s + " (actions: " + names +
+            "; axes: forward back left right lookx=DEG looky=DEG)";
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 void Console::addStateCommands() {
   addCommand("get", "get PATH",
              [this](const std::vector<Token>& args, Answer& out, std::string& e) {
@@ -183,6 +225,51 @@ void Console::addStateCommands() {
 }
 
 void Console::addActionCommands() {
+  addCommand("input", "input PRESS[,PRESS...] [frames=N]",
+             [this](const std::vector<Token>& args, Answer& out, std::string& e) {
+               if (args.empty()) return false;
+               std::vector<InputItem> items;
+               const std::string& list = args[0].text;
+               for (std::size_t start = 0; start <= list.size();) {
+                 std::size_t comma = list.find(',', start);
+                 std::string one = list.substr(
+                     start, comma == std::string::npos ? std::string::npos : comma - start);
+                 InputItem item;
+                 if (!parseInputItem(one, item, e)) return false;
+                 items.push_back(item);
+                 if (comma == std::string::npos) break;
+                 start = comma + 1;
+               }
+               std::map<std::string, std::string> opts;
+               if (!options(args, 1, {"frames"}, opts, e)) return false;
+               int64_t frames = 1;
+               if (opts.count("frames")) {
+                 const std::string& f = opts["frames"];
+                 auto r = std::from_chars(f.data(), f.data() + f.size(), frames);
+                 if (r.ec != std::errc() || r.ptr != f.data() + f.size() || frames < 1 ||
+                     frames > 1'000'000) {
+                   e = "frames= needs a count from 1 to 1000000";
+                   return false;
+                 }
+               }
+               InputState& in = world().input();
+               for (int64_t i = 0; i < frames && !quit_; ++i) {
+                 Vec2 move, look;
+                 for (const InputItem& it : items) {
+                   if (it.isAction) in.press(it.action);
+                   move = {move.x + it.move.x, move.y + it.move.y};
+                   look = {look.x + it.look.x, look.y + it.look.y};
+                 }
+                 in.move = move;
+                 in.look = look;
+                 step();
+               }
+               for (const InputItem& it : items)
+                 if (it.isAction) in.release(it.action);
+               in.move = {};
+               out["frames"] = frames;
+               return true;
+             });
   addCommand("call", "call TYPE.OP [ARG] | call @PATH:TYPE.OP [ARG]",
              [this](const std::vector<Token>& args, Answer&, std::string& e) {
                if (args.empty() || args.size() > 2) return false;
