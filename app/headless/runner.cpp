@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "common/application.h"
 #include "headless/console.h"
@@ -27,7 +28,8 @@ extern "C" void onStopSignal(int sig) {
 void usage() {
   std::fprintf(stderr,
                "usage: strikeline --headless [--script FILE] [--prefs PATH] [--seed N] "
-               "[--dt SECONDS] [--log FILE] [--content DIR]\n");
+               "[--dt SECONDS] [--log FILE] [--content DIR] [--memory MB] [--os TEXT] "
+               "[--network none|carrier|lan]\n");
 }
 
 /// Reads lines from a file descriptor; a signal interrupts a blocked read.
@@ -69,6 +71,7 @@ int runHeadlessMain(int argc, char** argv) {
   opt.headless = true;
   double dt = 1.0 / 60.0;
   std::string script;
+  std::vector<std::string> deviceArgs;  // applied through the console's own device command
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--headless") continue;
@@ -110,6 +113,9 @@ int runHeadlessMain(int argc, char** argv) {
                      v.c_str());
         return 2;
       }
+    } else if (a == "--memory" || a == "--os" || a == "--network") {
+      if (!value(v)) return usage(), 2;
+      deviceArgs.push_back(a.substr(2) + "=" + v);
     } else {
       std::fprintf(stderr, "unknown flag %s\n", a.c_str());
       usage();
@@ -136,6 +142,24 @@ int runHeadlessMain(int argc, char** argv) {
   Application app(opt);
   Console console(app, dt);
   console.setInterruptFlag(&gStop);
+  if (!deviceArgs.empty()) {
+    std::string line = "device";
+    for (const std::string& d : deviceArgs) {
+      // Quote the value so that an operating-system text with spaces stays one argument.
+      std::size_t eq = d.find('=');
+      std::string val;
+      for (char c : d.substr(eq + 1)) {
+        if (c == '"' || c == '\\') val += '\\';
+        val += c;
+      }
+      line += " " + d.substr(0, eq) + "=\"" + val + "\"";
+    }
+    std::optional<std::string> answer = console.execute(line);
+    if (!answer || answer->rfind("{\"ok\":true", 0) != 0) {
+      std::fprintf(stderr, "bad device flags: %s\n", answer ? answer->c_str() : "");
+      return 2;
+    }
+  }
   LineReader reader(fd);
   std::string line;
   bool tooLong = false;
