@@ -7,6 +7,9 @@
 #ifdef SL_HAVE_PHYSICS
 #include "physics/physics.h"
 #endif
+#ifdef SL_HAVE_SERVICES
+#include "services/services.h"
+#endif
 
 namespace sl {
 
@@ -67,6 +70,10 @@ Application::Application(AppOptions opt) : opt_(std::move(opt)) {
   world_->addSystem(physics.get());
   physics_ = std::move(physics);
 #endif
+#ifdef SL_HAVE_SERVICES
+  // analytics.ndjson goes beside the store file, in the game's data folder.
+  services_ = installServices(*world_, device_, opt_.headless, prefs_->path().parent_path());
+#endif
   // Read now so that scenes can be loaded by name before (or instead of) a launch.
   world_->loadBuildList();
   // Writes that no flush followed reach the disk at every scene load.
@@ -78,6 +85,7 @@ Application::~Application() {
   // The world goes before the services its components may still reach while tearing down.
   world_.reset();
   physics_.reset();
+  services_.reset();
 }
 
 bool Application::boot() {

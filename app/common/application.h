@@ -69,6 +69,7 @@ class Application {
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<World> world_;
   std::unique_ptr<WorldSystem> physics_;  ///< the PhysicsWorld when the build has physics
+  std::shared_ptr<void> services_;        ///< the ad and analytics services when the build has them
 };
 
 }  // namespace sl

@@ -1,0 +1,348 @@
+#include "ads/ads_manager.h"
+
+#include <string>
+
+#include "engine/object.h"
+#include "engine/world.h"
+#include "platform/device.h"
+#include "services/display_ads.h"
+#include "services/video_ads.h"
+#include "store/pref_store.h"
+
+namespace sl {
+
+Ref<AdsManager> AdsManager::Instance;
+
+namespace {
+
+/// A position name, the slots that accept it and the banner it asks for.
+struct NamedPosition {
+  std::string_view name;
+  bool smallSlots;  ///< slots 1 and 2; otherwise slot 3 only
+  AdSize size;
+  AdPosition position;
+};
+
+constexpr NamedPosition kPositions[] = {
+    {"TopLeftSmall", true, AdSize::Banner, AdPosition::TopLeft},
+    {"TopCenterSmall", true, AdSize::Banner, AdPosition::Top},
+    {"TopRightSmall", true, AdSize::Banner, AdPosition::TopRight},
+    {"BottomLeftSmall", true, AdSize::Banner, AdPosition::BottomLeft},
+    {"BottomCenterSmall", true, AdSize::Banner, AdPosition::Bottom},
+    {"BottomRightSmall", true, AdSize::Banner, AdPosition::BottomRight},
+    {"SmartBanner", true, AdSize::Smart, AdPosition::Top},
+    {"BottomLeftLarge", false, AdSize::MediumRectangle, AdPosition::BottomLeft},
+    {"BottomRightLarge", false, AdSize::MediumRectangle, AdPosition::BottomRight},
+};
+
+}  // namespace
+
+AdsManager::AdsManager(const AdsManager& o)
+    : Component(o),
+      isTestAds(o.isTestAds),
+      AppID(o.AppID),
+      InterstitalID(o.InterstitalID),
+      VideoNetworkAdID(o.VideoNetworkAdID),
+      BannerID1(o.BannerID1),
+      BannerID2(o.BannerID2),
+      BannerID3(o.BannerID3),
+      TestBannerID(o.TestBannerID),
+      TestInterstitalID(o.TestInterstitalID) {}
+
+void AdsManager::start() {
+  if (Instance && Instance.get() != this) {
+    // The object goes at the end of the frame; the gate below still runs on it, so a second
+    // copy classes the device exactly as the first did.
+    world().destroy(gameObject());
+  } else {
+    Instance = this;
+    world().dontDestroyOnLoad(gameObject());
+  }
+  admobFlag = false;
+  videoNetworkFlag = false;
+
+  const Device* device = world().service<Device>();
+  if (!device) {
+    world().log().write("AdsManager: the world has no device service; ads stay off");
+    return;
+  }
+  const int m = device->memoryMb();
+  const std::string& s = device->operatingSystem();
+  if (m <= 1024) {
+    world().log().write("OS : " + s);
+    world().log().write("RAM : " + std::to_string(m));
+    setKey("apiCheck", 1);
+    setKey("RemoveAD", 1);
+    return;
+  }
+  if (m <= 2048 || s.find("Android OS 8.1") != std::string::npos ||
+      s.find("API-27") != std::string::npos) {
+    world().log().write("RAM: " + std::to_string(m));
+    setKey("admobCheck", 1);
+    if (online()) {
+      initDisplay();
+      RequestAndLoadInterstitialAd();
+      admobFlag = true;
+    }
+    return;
+  }
+  AdsInitializaion();
+}
+
+void AdsManager::onDestroy() {
+  bannerView1.destroy();
+  bannerView2.destroy();
+  bannerView3.destroy();
+  interstitialAd.destroy();
+  if (Instance.get() == this) Instance.reset();
+}
+
+bool AdsManager::online() const {
+  const Device* d = world().service<Device>();
+  return d && d->networkReachability() != NetworkReachability::NotReachable;
+}
+
+int AdsManager::key(std::string_view k) const {
+  const PrefStore* s = world().service<PrefStore>();
+  return s ? s->get(k) : 0;
+}
+
+void AdsManager::setKey(std::string_view k, int v) {
+  if (PrefStore* s = world().service<PrefStore>()) s->set(k, v);
+}
+
+bool AdsManager::showCondition() const {
+  return online() && key("RemoveAD") != 1 && key("apiCheck") == 0;
+}
+
+DisplayAds* AdsManager::display() const {
+  return world().service<DisplayAds>();
+}
+
+VideoAds* AdsManager::video() const {
+  return world().service<VideoAds>();
+}
+
+void AdsManager::initDisplay() {
+  if (DisplayAds* d = display()) d->initialize(AppID);
+}
+
+void AdsManager::initVideo() {
+  if (VideoAds* v = video()) v->initialize(VideoNetworkAdID, isTestAds);
+}
+
+bool AdsManager::videoReady() const {
+  const VideoAds* v = video();
+  return v && v->isReady();
+}
+
+void AdsManager::showVideo() {
+  if (VideoAds* v = video()) v->show();
+}
+
+AdEventHandlers AdsManager::handlers() {
+  AdEventHandlers h;
+  h.owner = CallbackOwner(*this);
+  h.loaded = [this] { HandleOnAdLoaded(); };
+  h.failedToLoad = [this](std::string_view message) { HandleOnAdFailedToLoad(message); };
+  h.opened = [this] { HandleOnAdOpened(); };
+  h.closed = [this] { HandleOnAdClosed(); };
+  h.leavingApplication = [this] { HandleOnAdLeavingApplication(); };
+  return h;
+}
+
+void AdsManager::AdsInitializaion() {
+  if (!showCondition()) {
+    world().log().write("ads not initialized onStart");
+    return;
+  }
+  initDisplay();
+  RequestAndLoadInterstitialAd();
+  initVideo();
+  admobFlag = true;
+  videoNetworkFlag = true;
+}
+
+void AdsManager::RequestAndLoadInterstitialAd() {
+  const std::string& unit = isTestAds ? TestInterstitalID : InterstitalID;
+  interstitialAd.destroy();
+  DisplayAds* d = display();
+  if (!d) return;
+  interstitialAd = d->createInterstitial(unit);
+  interstitialAd.setEventHandlers(handlers());
+  interstitialAd.loadAd(AdRequest{});
+}
+
+void AdsManager::LoadInterstitialAds() {
+  // Loads into the object that is there; with none there is nothing to load into.
+  if (online() && interstitialAd) interstitialAd.loadAd(AdRequest{});
+}
+
+void AdsManager::DestroyInterstitialAd() {
+  interstitialAd.destroy();
+}
+
+void AdsManager::showAndReplaceInterstitial() {
+  interstitialAd.show();
+  LoadInterstitialAds();
+  RequestAndLoadInterstitialAd();
+}
+
+void AdsManager::ShowInterstitial() {
+  if (!showCondition()) return;
+  if (admobFlag) {
+    world().log().write("admobFlag = true........");
+    if (interstitialAd && interstitialAd.isLoaded()) {
+      interstitialAd.show();
+      LoadInterstitialAds();
+    } else {
+      world().log().write("admob not loaded, so loading again........");
+    }
+    RequestAndLoadInterstitialAd();
+    return;
+  }
+  world().log().write("admobFlag = false, so initializing here...");
+  initDisplay();
+  RequestAndLoadInterstitialAd();
+  admobFlag = true;
+}
+
+void AdsManager::ShowVideoNetworkAD() {
+  if (!showCondition() || key("admobCheck") != 0) return;
+  if (videoNetworkFlag) {
+    world().log().write("videoNetworkFlag = true........");
+    if (videoReady()) showVideo();
+    return;
+  }
+  world().log().write("videoNetworkFlag = false, so initializing here...");
+  initVideo();
+  videoNetworkFlag = true;
+}
+
+void AdsManager::ShowAdmobFirst() {
+  if (!showCondition()) return;
+  if (admobFlag) {
+    if (interstitialAd && interstitialAd.isLoaded()) {
+      showAndReplaceInterstitial();
+    } else if (videoNetworkFlag) {
+      if (videoReady()) showVideo();
+    } else if (key("admobCheck") == 0) {
+      initVideo();
+      videoNetworkFlag = true;
+    }
+    return;
+  }
+  if (videoNetworkFlag) {
+    if (videoReady()) showVideo();
+  } else if (key("admobCheck") == 0) {
+    initVideo();
+    videoNetworkFlag = true;
+  }
+  initDisplay();
+  RequestAndLoadInterstitialAd();
+  admobFlag = true;
+}
+
+void AdsManager::ShowVideoNetworkFirst() {
+  if (videoReady()) {
+    showVideo();
+  } else if (interstitialAd && interstitialAd.isLoaded()) {
+    showAndReplaceInterstitial();
+  }
+}
+
+BannerView& AdsManager::slot(int n) {
+  return n == 1 ? bannerView1 : n == 2 ? bannerView2 : bannerView3;
+}
+
+void AdsManager::requestBanner(int n, AdSize size, AdPosition position) {
+  const std::string& live = n == 1 ? BannerID1 : n == 2 ? BannerID2 : BannerID3;
+  const std::string& unit = isTestAds ? TestBannerID : live;
+  BannerView& view = slot(n);
+  view.destroy();
+  DisplayAds* d = display();
+  if (!d) return;
+  view = d->createBanner(unit, size, position, n);
+  view.setEventHandlers(handlers());
+  view.loadAd(AdRequest{});
+}
+
+void AdsManager::showBannerByName(int n, std::string_view name) {
+  if (!showCondition()) return;
+  const bool smallSlot = n != 3;
+  for (const NamedPosition& p : kPositions)
+    if (p.smallSlots == smallSlot && p.name == name) {
+      requestBanner(n, p.size, p.position);
+      return;
+    }
+}
+
+void AdsManager::RequestBanner(AdSize size, AdPosition position) {
+  requestBanner(1, size, position);
+}
+void AdsManager::RequestBanner2(AdSize size, AdPosition position) {
+  requestBanner(2, size, position);
+}
+void AdsManager::RequestBanner3(AdSize size, AdPosition position) {
+  requestBanner(3, size, position);
+}
+void AdsManager::LoadBannerAd(AdSize size, AdPosition position) {
+  RequestBanner(size, position);
+}
+void AdsManager::LoadBannerAd2(AdSize size, AdPosition position) {
+  RequestBanner2(size, position);
+}
+void AdsManager::LoadBannerAd3(AdSize size, AdPosition position) {
+  RequestBanner3(size, position);
+}
+void AdsManager::ShowBanner_ForId_1(std::string_view name) {
+  showBannerByName(1, name);
+}
+void AdsManager::ShowBanner_ForId_2(std::string_view name) {
+  showBannerByName(2, name);
+}
+void AdsManager::ShowBanner_ForId_3(std::string_view name) {
+  showBannerByName(3, name);
+}
+
+void AdsManager::HideBannerAd() {
+  if (bannerView1) bannerView1.hide();
+}
+void AdsManager::HideBannerAd2() {
+  if (bannerView2) bannerView2.hide();
+}
+void AdsManager::HideBannerAd3() {
+  if (bannerView3) bannerView3.hide();
+}
+void AdsManager::DestroyBannerAd() {
+  bannerView1.destroy();
+}
+void AdsManager::DestroyBannerAd2() {
+  bannerView2.destroy();
+}
+void AdsManager::DestroyBannerAd3() {
+  bannerView3.destroy();
+}
+
+void AdsManager::HandleOnAdLoaded() {
+  world().log().write("HandleAdLoaded event received");
+}
+
+void AdsManager::HandleOnAdFailedToLoad(std::string_view message) {
+  world().log().write("HandleFailedToReceiveAd event received with message: " +
+                      std::string(message));
+}
+
+void AdsManager::HandleOnAdOpened() {
+  world().log().write("HandleAdOpened event received");
+}
+
+void AdsManager::HandleOnAdClosed() {
+  world().log().write("HandleAdClosed event received");
+}
+
+void AdsManager::HandleOnAdLeavingApplication() {
+  world().log().write("HandleAdLeavingApplication event received");
+}
+
+}  // namespace sl

@@ -1,0 +1,15 @@
+#include "game_types.h"
+
+#include "ads/ads_types.h"
+#include "analytics/analytics_types.h"
+#include "menu/menu_types.h"
+
+namespace sl {
+
+void registerGameTypes(TypeRegistry& reg) {
+  registerAdsTypes(reg);
+  registerAnalyticsTypes(reg);
+  registerMenuTypes(reg);
+}
+
+}  // namespace sl

@@ -1,0 +1,42 @@
+#include "menu/loading_splash1.h"
+
+#include <string>
+
+#include "ads/ads_manager.h"
+#include "engine/world.h"
+
+namespace sl {
+
+void LoadingSplash1::start() {
+  Image* image = loadingbar ? loadingbar->getComponent<Image>() : nullptr;
+  if (!image)
+    world().log().write("LoadingSplash1 on " + gameObject().path() +
+                        ": loadingbar names no object with an Image; the bar is not drawn (set "
+                        "\"loadingbar\" to the bar's path)");
+  bar_ = image;
+  invoke("loadingAds", 2.0);
+}
+
+void LoadingSplash1::update() {
+  // The check reads the value before this frame's step, so the load is asked for one frame
+  // after the bar is drawn full.
+  if (currentamount < 100) {
+    currentamount += speed * time().deltaTime;
+  } else if (!loadFailed_ && !world().loadScene(world().activeSceneIndex() + 1)) {
+    // Asked again every frame it would only repeat the engine's line; once says it.
+    loadFailed_ = true;
+    world().log().write(
+        "LoadingSplash1: the scene after the splash cannot be loaded; add it "
+        "to the build list after the splash");
+  }
+  if (Image* bar = bar_.get()) bar->fillAmount = currentamount / 100;
+}
+
+void LoadingSplash1::loadingAds() {
+  AdsManager* ads = AdsManager::Instance.get();
+  if (!ads) return;
+  ads->ShowBanner_ForId_1("TopLeftSmall");
+  ads->ShowBanner_ForId_2("TopRightSmall");
+}
+
+}  // namespace sl

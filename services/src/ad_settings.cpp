@@ -1,0 +1,80 @@
+#include "services/ad_settings.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace sl {
+
+namespace {
+bool finiteNumber(const nlohmann::json& v) {
+  return v.is_number() && std::isfinite(v.get<double>());
+}
+}  // namespace
+
+AdSettings loadAdSettings(const std::filesystem::path& file, Log& log) {
+  AdSettings s;
+  std::ifstream in(file);
+  if (!in) {
+    log.write("Ad settings: " + file.string() + " not found; using the defaults");
+    return s;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  if (!doc.is_object()) {
+    log.write("Ad settings: " + file.string() +
+              " is not a JSON object; using the defaults (expected {\"loadDelay\": 0.5, ...})");
+    return s;
+  }
+  auto bad = [&](const std::string& key, const char* expected) {
+    log.write("Ad settings: " + file.string() + ": \"" + key + "\" must be " + expected +
+              "; keeping the default");
+  };
+  for (auto& [key, v] : doc.items()) {
+    if (key == "loadDelay") {
+      if (finiteNumber(v) && v.get<double>() >= 0)
+        s.loadDelay = v.get<double>();
+      else
+        bad(key, "a number of seconds, 0 or more");
+    } else if (key == "fillRate") {
+      if (finiteNumber(v) && v.get<double>() >= 0 && v.get<double>() <= 1)
+        s.fillRate = v.get<double>();
+      else
+        bad(key, "a number from 0 to 1");
+    } else if (key == "headlessAutoClose") {
+      if (finiteNumber(v))
+        s.headlessAutoClose = v.get<double>();
+      else
+        bad(key, "a number of seconds (0 or less: never)");
+    } else if (key == "videoReady") {
+      if (v.is_boolean())
+        s.videoReady = v.get<bool>();
+      else
+        bad(key, "true or false");
+    } else if (key == "videoResult") {
+      auto r = v.is_string() ? parseShowResult(v.get<std::string>()) : std::nullopt;
+      if (r)
+        s.videoResult = *r;
+      else
+        bad(key, "\"failed\", \"skipped\" or \"finished\"");
+    } else if (key == "defaultPlacement") {
+      if (v.is_string() && !v.get<std::string>().empty())
+        s.defaultPlacement = v.get<std::string>();
+      else
+        bad(key, "a non-empty string");
+    } else if (key == "journalCapacity") {
+      if (v.is_number_unsigned() && v.get<uint64_t>() >= 1 && v.get<uint64_t>() <= 1000000)
+        s.journalCapacity = v.get<std::size_t>();
+      else
+        bad(key, "a whole number from 1 to 1000000");
+    } else {
+      log.write("Ad settings: " + file.string() + ": unknown key \"" + key + "\" ignored");
+    }
+  }
+  return s;
+}
+
+}  // namespace sl

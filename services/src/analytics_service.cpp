@@ -1,0 +1,187 @@
+#include "services/analytics_service.h"
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace sl {
+
+namespace {
+/// Lines kept for a retry while the disk fails; older ones are dropped beyond this.
+constexpr std::size_t kMaxBacklog = 1000;
+
+nlohmann::json paramsJson(const AnalyticsParams& params) {
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [k, v] : params) std::visit([&, key = &k](const auto& x) { j[*key] = x; }, v);
+  return j;
+}
+
+/// Names and parameters come from content; bytes that are not UTF-8 must not stop the dump.
+std::string dumpLine(const nlohmann::json& j) {
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+}  // namespace
+
+nlohmann::json analyticsRecordJson(const AnalyticsRecord& r) {
+  return {{"name", r.name}, {"params", paramsJson(r.params)}};
+}
+
+struct AnalyticsService::Writer {
+  std::filesystem::path file;
+  std::mutex m;
+  std::condition_variable wake;
+  std::condition_variable done;
+  std::deque<std::string> queue;  // lines not yet on disk, oldest first
+  uint64_t submitted = 0;         // lines handed over so far
+  uint64_t attempted = 0;         // value of `submitted` at the end of the last attempt
+  bool stop = false;
+  bool failing = false;
+  std::string report;  // a failure the main thread has yet to log
+  std::atomic<bool> reportPending{false};
+  std::FILE* out = nullptr;
+  std::thread thread;
+
+  explicit Writer(std::filesystem::path f) : file(std::move(f)) {
+    thread = std::thread([this] { run(); });
+  }
+  ~Writer() {
+    if (out) std::fclose(out);
+  }
+
+  void run() {
+    std::unique_lock lk(m);
+    for (;;) {
+      wake.wait(lk, [&] { return stop || attempted != submitted; });
+      if (attempted == submitted) break;  // stopping with nothing new
+      const uint64_t upTo = submitted;
+      std::vector<std::string> batch(std::make_move_iterator(queue.begin()),
+                                     std::make_move_iterator(queue.end()));
+      queue.clear();
+      lk.unlock();
+      std::string error;
+      const bool ok = write(batch, error);
+      lk.lock();
+      if (!ok) {
+        // Unwritten lines go back in front of anything sent meanwhile, for the next attempt.
+        queue.insert(queue.begin(), std::make_move_iterator(batch.begin()),
+                     std::make_move_iterator(batch.end()));
+        while (queue.size() > kMaxBacklog) queue.pop_front();
+        if (!failing) {
+          report = "Analytics: cannot write " + file.string() + " (" + error +
+                   "); the game goes on and the events are retried with the next one";
+          reportPending = true;
+        }
+      }
+      failing = !ok;
+      attempted = upTo;
+      done.notify_all();
+      if (stop) break;
+    }
+  }
+
+  bool open(std::string& error) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    out = std::fopen(file.c_str(), "a+");
+    if (!out) {
+      error = ec ? ec.message() : std::strerror(errno);
+      return false;
+    }
+    // A line cut short by an earlier failure must not swallow the next one.
+    if (std::fseek(out, -1, SEEK_END) == 0 && std::fgetc(out) != '\n') std::fputc('\n', out);
+    return true;
+  }
+
+  bool write(const std::vector<std::string>& batch, std::string& error) {
+    if (!out && !open(error)) return false;
+    bool ok = true;
+    for (const std::string& line : batch)
+      if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) {
+        ok = false;
+        break;
+      }
+    if (ok && std::fflush(out) != 0) ok = false;
+    if (!ok) {
+      error = std::strerror(errno);
+      // Reopened on the next attempt; the whole batch is written again.
+      std::fclose(out);
+      out = nullptr;
+    }
+    return ok;
+  }
+};
+
+AnalyticsService::AnalyticsService(Log& log, const Time& clock, std::filesystem::path file,
+                                   std::string sessionId, std::size_t journalCapacity)
+    : log_(log),
+      clock_(clock),
+      file_(std::move(file)),
+      sessionId_(std::move(sessionId)),
+      sent_(journalCapacity),
+      writer_(std::make_unique<Writer>(file_)) {}
+
+AnalyticsService::~AnalyticsService() {
+  {
+    std::lock_guard lk(writer_->m);
+    writer_->stop = true;
+  }
+  writer_->wake.notify_one();
+  writer_->thread.join();
+  reportFailure();
+}
+
+void AnalyticsService::customEvent(std::string_view name, AnalyticsParams params) {
+  const double t = clock_.realTime;
+  nlohmann::json line = {
+      {"event", name}, {"params", paramsJson(params)}, {"time", t}, {"session", sessionId_}};
+  std::string text = dumpLine(line);
+  text += '\n';
+  AnalyticsRecord r;
+  r.name = name;
+  r.params = std::move(params);
+  r.time = t;
+  sent_.append(std::move(r));
+  {
+    std::lock_guard lk(writer_->m);
+    writer_->queue.push_back(std::move(text));
+    ++writer_->submitted;
+  }
+  writer_->wake.notify_one();
+}
+
+bool AnalyticsService::drain() {
+  bool ok;
+  {
+    std::unique_lock lk(writer_->m);
+    writer_->done.wait(lk, [&] { return writer_->attempted == writer_->submitted; });
+    ok = writer_->queue.empty();
+  }
+  reportFailure();
+  return ok;
+}
+
+void AnalyticsService::afterUpdate() {
+  if (writer_->reportPending.load(std::memory_order_relaxed)) reportFailure();
+}
+
+void AnalyticsService::reportFailure() {
+  std::string text;
+  {
+    std::lock_guard lk(writer_->m);
+    if (!writer_->reportPending) return;
+    writer_->reportPending = false;
+    text = std::move(writer_->report);
+  }
+  log_.write(text);
+}
+
+}  // namespace sl

@@ -1,0 +1,431 @@
+#include "services/simulated_ad_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sl {
+
+SimulatedAdService::SimulatedAdService(World& world, const Device& device, AdSettings settings,
+                                       bool headless)
+    : world_(world),
+      device_(device),
+      settings_(std::move(settings)),
+      headless_(headless),
+      journal_(settings_.journalCapacity),
+      videoEnabled_(settings_.videoReady) {
+  // A steady game never grows these: a few banners, one or two interstitials, a handful of
+  // answers in flight.
+  ads_.reserve(8);
+  pending_.reserve(16);
+  due_.reserve(16);
+}
+
+SimulatedAdService::~SimulatedAdService() = default;
+
+double SimulatedAdService::now() const {
+  return world_.time().realTime;
+}
+
+bool SimulatedAdService::networkReachable() const {
+  return device_.networkReachability() != NetworkReachability::NotReachable;
+}
+
+SimulatedAdService::Ad* SimulatedAdService::find(uint64_t id) {
+  for (Ad& a : ads_)
+    if (a.id == id) return &a;
+  return nullptr;
+}
+
+const SimulatedAdService::Ad* SimulatedAdService::find(uint64_t id) const {
+  for (const Ad& a : ads_)
+    if (a.id == id) return &a;
+  return nullptr;
+}
+
+void SimulatedAdService::erase(uint64_t id) {
+  std::erase_if(ads_, [id](const Ad& a) { return a.id == id; });
+}
+
+void SimulatedAdService::queue(Pending p) {
+  p.order = ++nextOrder_;
+  pending_.push_back(std::move(p));
+}
+
+void SimulatedAdService::record(AdRecord r) {
+  journal_.append(std::move(r));
+}
+
+AdRecord SimulatedAdService::bannerRecord(const Ad& ad, AdOp op) const {
+  AdRecord r;
+  r.sdk = ad.kind == AdKind::Banner ? AdSdk::Banner : AdSdk::Interstitial;
+  r.op = op;
+  r.slot = ad.slot;
+  return r;
+}
+
+void SimulatedAdService::initDisplay(std::string_view appId) {
+  AdRecord r;
+  r.sdk = AdSdk::Banner;
+  r.op = AdOp::Init;
+  r.id = appId;
+  record(std::move(r));
+  if (appId.empty()) {
+    world_.log().write(
+        "Ad layer: initialise refused: the application id is empty; set it in the settings");
+    return;
+  }
+  displayInit_ = true;
+}
+
+uint64_t SimulatedAdService::createAd(AdKind kind, std::string unit, AdSize size,
+                                      AdPosition position, int slot) {
+  Ad ad;
+  ad.id = nextAd_++;
+  ad.kind = kind;
+  ad.unit = std::move(unit);
+  ad.size = size;
+  ad.position = position;
+  ad.slot = slot;
+  if (kind == AdKind::Interstitial) {
+    AdRecord r = bannerRecord(ad, AdOp::Request);
+    r.id = ad.unit;
+    record(std::move(r));
+  }
+  ads_.push_back(std::move(ad));
+  return ads_.back().id;
+}
+
+void SimulatedAdService::setHandlers(uint64_t id, AdEventHandlers handlers) {
+  if (Ad* ad = find(id))
+    ad->handlers = std::make_shared<const AdEventHandlers>(std::move(handlers));
+}
+
+void SimulatedAdService::loadAd(uint64_t id) {
+  Ad* ad = find(id);
+  if (!ad || ad->released) return;
+  AdRecord r = bannerRecord(*ad, ad->kind == AdKind::Banner ? AdOp::Request : AdOp::Load);
+  if (ad->kind == AdKind::Banner) {
+    r.id = ad->unit;
+    r.size = ad->size;
+    r.position = ad->position;
+  }
+  record(std::move(r));
+
+  ad->load = LoadState::Loading;
+  Pending p;
+  p.step = Step::LoadDone;
+  p.ad = id;
+  p.ticket = ++ad->loadTicket;
+  p.due = now();
+  if (ad->unit.empty()) {
+    world_.log().write(std::string("Ad layer: request refused: the ") +
+                       (ad->kind == AdKind::Banner ? "banner of slot " + std::to_string(ad->slot)
+                                                   : std::string("interstitial")) +
+                       " has no unit id; set it in the settings");
+    p.message = "Empty ad unit id";
+  } else if (!networkReachable()) {
+    p.message = "No network connection";
+  } else {
+    // Only a partial fill rate draws a number, so the default leaves the game's random
+    // sequence alone.
+    const double fill = settings_.fillRate;
+    p.ok = fill >= 1 || (fill > 0 && world_.random().value() < fill);
+    if (!p.ok) p.message = "No fill";
+    p.due += settings_.loadDelay;
+  }
+  queue(std::move(p));
+}
+
+void SimulatedAdService::hideBanner(uint64_t id) {
+  Ad* ad = find(id);
+  if (!ad) return;
+  record(bannerRecord(*ad, AdOp::Hide));
+  ad->hidden = true;
+}
+
+void SimulatedAdService::destroyAd(uint64_t id) {
+  // Runs from handle destructors while the world tears down: it must not touch the world.
+  Ad* ad = find(id);
+  if (!ad || ad->released) return;
+  record(bannerRecord(*ad, AdOp::Destroy));
+  if (ad->showing) {
+    ad->released = true;
+    return;
+  }
+  erase(id);
+}
+
+bool SimulatedAdService::adLoaded(uint64_t id) const {
+  const Ad* ad = find(id);
+  return ad && !ad->released && ad->load == LoadState::Loaded;
+}
+
+bool SimulatedAdService::bannerVisible(uint64_t id) const {
+  const Ad* ad = find(id);
+  return ad && ad->kind == AdKind::Banner && ad->load == LoadState::Loaded && !ad->hidden;
+}
+
+void SimulatedAdService::showInterstitial(uint64_t id) {
+  Ad* ad = find(id);
+  if (!ad || ad->released) return;
+  record(bannerRecord(*ad, AdOp::Show));
+  if (ad->load != LoadState::Loaded) {
+    world_.log().write("Ad layer: interstitial show ignored: it has not loaded");
+    return;
+  }
+  if (screen_.kind != ScreenKind::None) {
+    world_.log().write("Ad layer: interstitial show ignored: another ad is on screen");
+    return;
+  }
+  // An interstitial shows once; showing it again needs a new load.
+  ad->load = LoadState::Idle;
+  ad->showing = true;
+  screen_ = Screen{};
+  screen_.kind = ScreenKind::Interstitial;
+  screen_.ad = id;
+  screen_.ticket = ++nextTicket_;
+  Pending opened;
+  opened.step = Step::Opened;
+  opened.ad = id;
+  opened.due = now();
+  queue(std::move(opened));
+  if (headless_ && settings_.headlessAutoClose > 0) {
+    Pending close;
+    close.step = Step::Closed;
+    close.ad = id;
+    close.ticket = screen_.ticket;
+    close.due = now() + settings_.headlessAutoClose;
+    queue(std::move(close));
+  }
+}
+
+void SimulatedAdService::initVideo(std::string_view gameId, bool testMode) {
+  AdRecord r;
+  r.sdk = AdSdk::Video;
+  r.op = AdOp::Init;
+  r.id = gameId;
+  r.test = testMode;
+  record(std::move(r));
+  if (gameId.empty()) {
+    world_.log().write(
+        "Video layer: initialise refused: the game id is empty; set it in the settings");
+    return;
+  }
+  videoInit_ = true;
+  videoTest_ = testMode;
+  videoReadyAt_ = now() + settings_.loadDelay;
+}
+
+bool SimulatedAdService::videoReady(std::string_view placement) const {
+  return videoInit_ && videoEnabled_ && !placement.empty() && networkReachable() &&
+         screen_.kind == ScreenKind::None && now() >= videoReadyAt_;
+}
+
+void SimulatedAdService::showVideo(std::string_view placement, ShowOptions options) {
+  AdRecord r;
+  r.sdk = AdSdk::Video;
+  r.op = AdOp::Show;
+  r.id = placement;
+  record(std::move(r));
+  Pending end;
+  end.step = Step::VideoEnd;
+  end.due = now();
+  if (!videoReady(placement)) {
+    world_.log().write("Video layer: show of placement \"" + std::string(placement) +
+                       "\" failed: it is not ready");
+    end.result = ShowResult::Failed;
+    end.options = std::move(options);
+    queue(std::move(end));
+    return;
+  }
+  screen_ = Screen{};
+  screen_.kind = ScreenKind::Video;
+  screen_.placement = placement;
+  screen_.options = std::move(options);
+  screen_.ticket = ++nextTicket_;
+  if (headless_ && settings_.headlessAutoClose > 0) {
+    end.ticket = screen_.ticket;
+    end.due += settings_.headlessAutoClose;
+    queue(std::move(end));
+  }
+}
+
+bool SimulatedAdService::setLoadDelay(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) return false;
+  settings_.loadDelay = seconds;
+  return true;
+}
+
+bool SimulatedAdService::setFillRate(double rate) {
+  if (!std::isfinite(rate) || rate < 0 || rate > 1) return false;
+  settings_.fillRate = rate;
+  return true;
+}
+
+void SimulatedAdService::setVideoReady(bool ready) {
+  videoEnabled_ = ready;
+}
+
+void SimulatedAdService::setNextVideoResult(ShowResult r) {
+  nextVideoResult_ = r;
+}
+
+bool SimulatedAdService::closeShownAd(std::optional<ShowResult> videoResult) {
+  if (screen_.kind == ScreenKind::None || screen_.closing) return false;
+  screen_.closing = true;
+  Pending p;
+  p.step = screen_.kind == ScreenKind::Video ? Step::VideoEnd : Step::Closed;
+  p.ad = screen_.ad;
+  p.ticket = screen_.ticket;
+  p.result = videoResult;
+  p.due = now();
+  queue(std::move(p));
+  return true;
+}
+
+bool SimulatedAdService::clickShownAd() {
+  if (screen_.kind != ScreenKind::Interstitial || screen_.closing) return false;
+  Pending p;
+  p.step = Step::Leaving;
+  p.ad = screen_.ad;
+  p.due = now();
+  queue(std::move(p));
+  return true;
+}
+
+void SimulatedAdService::visibleBanners(std::vector<BannerInfo>& out) const {
+  out.clear();
+  for (const Ad& a : ads_)
+    if (a.kind == AdKind::Banner && a.load == LoadState::Loaded && !a.hidden)
+      out.push_back({a.slot, a.unit, a.size, a.position});
+}
+
+SimulatedAdService::ShownAd SimulatedAdService::shownAd() const {
+  if (screen_.kind == ScreenKind::None || screen_.closing) return {};
+  if (screen_.kind == ScreenKind::Video) return {ScreenKind::Video, screen_.placement};
+  const Ad* ad = find(screen_.ad);
+  return {ScreenKind::Interstitial, ad ? std::string_view(ad->unit) : std::string_view()};
+}
+
+void SimulatedAdService::afterUpdate() {
+  if (pending_.empty()) return;
+  const double t = now();
+  due_.clear();
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    if (pending_[i].due <= t) {
+      due_.push_back(std::move(pending_[i]));
+    } else {
+      if (keep != i) pending_[keep] = std::move(pending_[i]);
+      ++keep;
+    }
+  }
+  pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(keep), pending_.end());
+  if (due_.empty()) return;
+  std::sort(due_.begin(), due_.end(), [](const Pending& a, const Pending& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  // Handlers may call the layers again: what they ask for lands in pending_ and waits for the
+  // next frame, so one pass never chases its own tail.
+  for (Pending& p : due_) deliver(p);
+  due_.clear();
+}
+
+void SimulatedAdService::deliver(Pending& p) {
+  switch (p.step) {
+    case Step::LoadDone:
+      finishLoad(p);
+      break;
+    case Step::Opened:
+      if (find(p.ad)) notify(p.ad, AdEventKind::Opened);
+      break;
+    case Step::Leaving:
+      if (find(p.ad)) notify(p.ad, AdEventKind::LeavingApplication);
+      break;
+    case Step::Closed:
+      closeInterstitial(p);
+      break;
+    case Step::VideoEnd:
+      endVideo(p);
+      break;
+  }
+}
+
+void SimulatedAdService::finishLoad(const Pending& p) {
+  Ad* ad = find(p.ad);
+  if (!ad || ad->released || ad->loadTicket != p.ticket) return;
+  ad->load = p.ok ? LoadState::Loaded : LoadState::Failed;
+  if (p.ok)
+    notify(p.ad, AdEventKind::Loaded);
+  else
+    notify(p.ad, AdEventKind::FailedToLoad, p.message);
+}
+
+void SimulatedAdService::closeInterstitial(const Pending& p) {
+  if (screen_.kind != ScreenKind::Interstitial || screen_.ticket != p.ticket) return;
+  screen_ = Screen{};
+  Ad* ad = find(p.ad);
+  if (!ad) return;
+  ad->showing = false;
+  const bool released = ad->released;
+  notify(p.ad, AdEventKind::Closed);
+  if (released) erase(p.ad);
+}
+
+void SimulatedAdService::endVideo(Pending& p) {
+  ShowOptions options;
+  ShowResult result = ShowResult::Failed;
+  if (p.ticket == 0) {
+    options = std::move(p.options);  // a show that was refused
+  } else {
+    if (screen_.kind != ScreenKind::Video || screen_.ticket != p.ticket) return;
+    options = std::move(screen_.options);
+    screen_ = Screen{};
+    if (p.result) {
+      result = *p.result;
+    } else if (nextVideoResult_) {
+      result = *nextVideoResult_;
+      nextVideoResult_.reset();
+    } else {
+      result = settings_.videoResult;
+    }
+    videoReadyAt_ = now() + settings_.loadDelay;
+  }
+  AdRecord r;
+  r.sdk = AdSdk::Video;
+  r.op = AdOp::Result;
+  r.result = result;
+  record(std::move(r));
+  if (options.resultCallback && options.owner.alive()) options.resultCallback(result);
+}
+
+void SimulatedAdService::notify(uint64_t id, AdEventKind e, std::string_view message) {
+  const Ad* ad = find(id);
+  if (!ad) return;
+  AdRecord r = bannerRecord(*ad, AdOp::Event);
+  r.event = e;
+  r.message = message;
+  record(std::move(r));
+  // The handler may create or destroy ads, which moves ads_: hold the handlers, not the ad.
+  std::shared_ptr<const AdEventHandlers> h = ad->handlers;
+  if (!h || !h->owner.alive()) return;
+  switch (e) {
+    case AdEventKind::Loaded:
+      if (h->loaded) h->loaded();
+      break;
+    case AdEventKind::FailedToLoad:
+      if (h->failedToLoad) h->failedToLoad(message);
+      break;
+    case AdEventKind::Opened:
+      if (h->opened) h->opened();
+      break;
+    case AdEventKind::Closed:
+      if (h->closed) h->closed();
+      break;
+    case AdEventKind::LeavingApplication:
+      if (h->leavingApplication) h->leavingApplication();
+      break;
+  }
+}
+
+}  // namespace sl
