@@ -9,12 +9,18 @@
 
 namespace sl {
 
+#ifdef SL_HAVE_SERVICES
+void addServiceCommands(Console& con);
+#endif
+
 Console::Console(Application& app, double dt) : app_(app), dt_(dt), paths_(app) {
   addCoreCommands();
   addStateCommands();
   addActionCommands();
   addStreamCommands();
-  logCursor_ = 0;
+#ifdef SL_HAVE_SERVICES
+  addServiceCommands(*this);
+#endif
 }
 
 World& Console::world() {
