@@ -10,6 +10,10 @@
 
 namespace sl {
 
+/// `text` with every byte outside printable ASCII (and the backslash) written as \xNN, so that
+/// outside input stays one readable log line.
+std::string printableLine(std::string_view text);
+
 class Log {
  public:
   using Sink = std::function<void(std::string_view line)>;

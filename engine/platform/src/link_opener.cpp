@@ -24,21 +24,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-/// A refused link may hold newlines or escapes; the log keeps it on one readable line.
-std::string printable(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string_view linkRefusal(std::string_view link) {
@@ -71,7 +56,7 @@ LinkOpener::~LinkOpener() {
 bool LinkOpener::open(std::string_view link) {
   reap();
   if (std::string_view why = linkRefusal(link); !why.empty()) {
-    log_.write("links: refused to open \"" + printable(link) + "\": " + std::string(why));
+    log_.write("links: refused to open \"" + printableLine(link) + "\": " + std::string(why));
     return false;
   }
   std::string owned(link);
@@ -102,7 +87,7 @@ bool LinkOpener::open(std::string_view link) {
   int err = posix_spawnp(&pid, program_.c_str(), nullptr, &attr, argv, environ);
   posix_spawnattr_destroy(&attr);
   if (err != 0) {
-    log_.write("links: could not open \"" + printable(link) + "\": " + program_ + ": " +
+    log_.write("links: could not open \"" + printableLine(link) + "\": " + program_ + ": " +
                std::strerror(err));
     return false;
   }

@@ -37,21 +37,6 @@ struct DbDeleter {
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 using Db = std::unique_ptr<sqlite3, DbDeleter>;
 
-/// Keys may hold any bytes; the log stays one readable line per event.
-std::string printable(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  return out;
-}
-
 std::string_view columnText(sqlite3_stmt* stmt, int col) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
   if (text == nullptr) return {};
@@ -194,7 +179,8 @@ Problem readFile(sqlite3* db, Rows& rows, bool& fresh) {
         const Column& want = kColumns[seen++];
         if (columnText(s, 0) != want.name || !equalsNoCase(columnText(s, 1), want.type) ||
             sqlite3_column_int(s, 2) != want.notNull || sqlite3_column_int(s, 3) != want.pk) {
-          return P::unusable("table prefs has an unexpected column " + printable(columnText(s, 0)));
+          return P::unusable("table prefs has an unexpected column " +
+                             printableLine(columnText(s, 0)));
         }
         return P{};
       });
@@ -211,7 +197,7 @@ Problem readFile(sqlite3* db, Rows& rows, bool& fresh) {
       verdict.remove_prefix(eol + 1);
     }
     verdict = verdict.substr(0, verdict.find('\n'));
-    return P::unusable("integrity check: " + printable(verdict));
+    return P::unusable("integrity check: " + printableLine(verdict));
   });
   if (p) return p;
 
@@ -219,12 +205,12 @@ Problem readFile(sqlite3* db, Rows& rows, bool& fresh) {
     std::string_view key = columnText(s, 0);
     if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return P::unusable("a key that is not text");
     if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
-      return P::unusable("key \"" + printable(key) + "\" holds a value that is not an integer");
+      return P::unusable("key \"" + printableLine(key) + "\" holds a value that is not an integer");
     }
     std::int64_t value = sqlite3_column_int64(s, 1);
     if (value < std::numeric_limits<std::int32_t>::min() ||
         value > std::numeric_limits<std::int32_t>::max()) {
-      return P::unusable("key \"" + printable(key) + "\" holds " + std::to_string(value) +
+      return P::unusable("key \"" + printableLine(key) + "\" holds " + std::to_string(value) +
                          ", outside 32 bits");
     }
     rows.emplace_back(std::string(key), static_cast<std::int32_t>(value));
