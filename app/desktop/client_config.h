@@ -1,0 +1,33 @@
+#pragma once
+/// The desktop client's own content settings (content/settings/desktop.json).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sl {
+
+class Log;
+
+struct ClientConfig {
+  /// Operations whose buttons count as the scene's pause control: Escape and a lost focus press
+  /// the first active, interactable button bound to one of them.
+  std::vector<std::string> pauseOps{"paused_game"};
+  /// Density of the exponential fog, per scene unit; 0 turns fog off.
+  float fogDensity = 0.004f;
+  /// Font for interface labels; the built-in font is used when it cannot be read.
+  std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  /// A click on the 3D view (no interface element under the pointer) holds the pointer for
+  /// mouse look, as the game's own pointer lock does. Escape lets go.
+  bool captureOnClick = true;
+  /// Seconds before a full-screen ad placeholder offers its close control.
+  float adCloseDelay = 3;
+  /// Seconds a video ad placeholder plays before it can be closed as watched.
+  float adVideoLength = 6;
+
+  /// Reads `file`; a missing file keeps the defaults silently, a bad one logs what and where and
+  /// keeps the defaults for the values it could not read.
+  void load(const std::filesystem::path& file, Log& log);
+};
+
+}  // namespace sl

@@ -1,0 +1,105 @@
+#include "desktop/client_options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace sl {
+
+namespace {
+
+bool parseInt64(std::string_view s, int64_t& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// "1280x720": both sides positive and of a sane size.
+bool parseSize(std::string_view s, int& w, int& h) {
+  std::size_t x = s.find('x');
+  if (x == std::string_view::npos) return false;
+  int64_t a = 0, b = 0;
+  if (!parseInt64(s.substr(0, x), a) || !parseInt64(s.substr(x + 1), b)) return false;
+  if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
+}  // namespace
+
+const char* clientUsage() {
+  return "usage: strikeline [--windowed | --fullscreen] [--size WxH] [--scene N|NAME]\n"
+         "                  [--prefs PATH] [--log FILE] [--seed N] [--frames N]\n"
+         "                  [--screenshot FILE.png] [--timing]\n"
+         "       strikeline --headless ...   (no window; see --headless --help)\n";
+}
+
+bool parseClientOptions(int argc, const char* const* argv, ClientOptions& out, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string_view& v) {
+      if (i + 1 >= argc) {
+        error = std::string(a) + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (a == "--windowed") {
+      out.fullscreen = false;
+    } else if (a == "--fullscreen") {
+      out.fullscreen = true;
+    } else if (a == "--timing") {
+      out.timing = true;
+    } else if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      int w = 0, h = 0;
+      if (!parseSize(v, w, h)) {
+        error = "--size wants WIDTHxHEIGHT, each 64 to 16384, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      out.width = w;
+      out.height = h;
+    } else if (a == "--scene") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--scene wants a build position or a scene name";
+        return false;
+      }
+      out.scene = v;
+    } else if (a == "--prefs") {
+      if (!value(v)) return false;
+      out.prefs = std::string(v);
+    } else if (a == "--log") {
+      if (!value(v)) return false;
+      out.logFile = std::string(v);
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      out.screenshot = std::string(v);
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      int64_t s = 0;
+      if (!parseInt64(v, s) || s < 0) {
+        error = "--seed wants a non-negative integer, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      out.seed = static_cast<uint64_t>(s);
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      int64_t n = 0;
+      if (!parseInt64(v, n) || n < 1) {
+        error = "--frames wants a positive integer, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      out.frames = n;
+    } else {
+      error = "unknown flag " + std::string(a);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace sl

@@ -1,0 +1,35 @@
+#pragma once
+/// The desktop client's command line.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace sl {
+
+/// What the command line asked for; unset values fall back to the player's settings.
+struct ClientOptions {
+  std::optional<bool> fullscreen;
+  std::optional<int> width, height;
+  /// Build position or scene name to start in; empty starts at build position 0.
+  std::string scene;
+  std::filesystem::path prefs;
+  std::filesystem::path logFile;
+  uint64_t seed = 1;
+  /// Exit after this many frames; 0 runs until the window closes.
+  int64_t frames = 0;
+  /// Write a PNG of the last frame here on exit.
+  std::filesystem::path screenshot;
+  /// Print median and 95th-percentile frame times on exit.
+  bool timing = false;
+  bool help = false;
+};
+
+/// The usage text, one flag a line.
+const char* clientUsage();
+
+/// Reads argv into `out`; on a bad or unknown flag returns false with `error` saying which.
+bool parseClientOptions(int argc, const char* const* argv, ClientOptions& out, std::string& error);
+
+}  // namespace sl

@@ -1,0 +1,405 @@
+#include "desktop/desktop_client.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include "common/application.h"
+#include "desktop/ad_overlay.h"
+#include "desktop/audio_player.h"
+#include "desktop/gl_window.h"
+#include "desktop/scene_renderer.h"
+#include "desktop/settings_window.h"
+#include "desktop/ui_painter.h"
+#include "engine/object.h"
+#include "engine/world.h"
+
+namespace sl {
+
+namespace {
+// Frames longer than this (a stall, a debugger) step the game by this much only.
+constexpr double kMaxFrameSeconds = 0.1;
+// The label font is rasterised large and scaled down, so big labels stay sharp.
+constexpr float kLabelFontPixels = 64;
+// Frames at the start of a timed run that warm caches and are left out of the figures.
+constexpr int64_t kWarmupFrames = 10;
+
+bool allDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+}  // namespace
+
+DesktopClient::DesktopClient(Application& app, ClientOptions options, std::string program)
+    : app_(app), options_(std::move(options)), program_(std::move(program)) {
+  const auto& content = app_.world().contentDir();
+  config_.load(content / "settings" / "desktop.json", app_.log());
+  bindings_.loadFile(content / "settings" / "bindings.json", app_.log());
+  settings_.load(app_.prefs());
+  // Flags choose for this run only; the saved settings stay as the player left them.
+  if (options_.fullscreen) settings_.fullscreen = *options_.fullscreen;
+  if (options_.width) settings_.width = *options_.width;
+  if (options_.height) settings_.height = *options_.height;
+  renderer_ = std::make_unique<SceneRenderer>(app_.log());
+  audio_ = std::make_unique<AudioPlayer>(app_.log(), content / "audio");
+  settingsWindow_ = std::make_unique<SettingsWindow>();
+  ads_ = std::make_unique<AdOverlay>(app_.world(), config_);
+}
+
+DesktopClient::~DesktopClient() {
+  ads_.reset();
+  audio_.reset();
+  if (imgui_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+  renderer_.reset();  // its GL objects go while the context still exists
+  window_.reset();
+}
+
+bool DesktopClient::open(std::string& error) {
+  window_ = std::make_unique<GlWindow>();
+  WindowRequest r;
+  r.width = settings_.width;
+  r.height = settings_.height;
+  r.fullscreen = settings_.fullscreen;
+  r.program = program_;
+  if (!window_->open(r, error)) return false;
+  if (!renderer_->init()) {
+    error = "the OpenGL driver (" + window_->renderer() +
+            ") could not build the client's shaders; the log has the details. Try "
+            "LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software renderer, or --headless.";
+    return false;
+  }
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // window placement is not worth a file in the working directory
+  io.Fonts->AddFontDefault();
+  std::error_code ec;
+  if (!config_.font.empty() && std::filesystem::is_regular_file(config_.font, ec))
+    labelFont_ = io.Fonts->AddFontFromFileTTF(config_.font.c_str(), kLabelFontPixels);
+  if (!labelFont_) {
+    app_.log().write("desktop: cannot read the label font \"" + config_.font +
+                     "\"; labels use the built-in font");
+    labelFont_ = io.Fonts->Fonts[0];
+  }
+  ImGui_ImplSDL2_InitForOpenGL(window_->sdl(), window_->context());
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  imgui_ = true;
+  painter_ = std::make_unique<UiPainter>(labelFont_);
+
+  audio_->open();
+  applySettings(false);
+  app_.log().write("desktop: " + window_->driver() + " window, OpenGL on " + window_->renderer());
+  return true;
+}
+
+bool DesktopClient::boot(std::string& error) {
+  World& w = app_.world();
+  if (!w.loadBuildList()) {
+    error = "cannot use the build list in " + (w.contentDir() / "build.json").string() +
+            "; the log says why";
+    return false;
+  }
+  const auto& scenes = w.buildList();
+  int index = 0;
+  if (allDigits(options_.scene)) {
+    index = options_.scene.size() > 6 ? -1 : std::stoi(options_.scene);
+  } else if (!options_.scene.empty()) {
+    index = w.sceneIndex(options_.scene);
+  }
+  if (index < 0 || index >= static_cast<int>(scenes.size())) {
+    std::string names;
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+      names += (i ? ", " : "") + std::to_string(i) + " " + scenes[i].name;
+    error = "no scene \"" + options_.scene + "\" in the build list (it has: " + names + ")";
+    return false;
+  }
+  if (!w.loadScene(index)) {
+    error = "scene " + std::to_string(index) + " (" + scenes[static_cast<std::size_t>(index)].name +
+            ") could not be built; the log says why";
+    return false;
+  }
+  return true;
+}
+
+void DesktopClient::applySettings(bool windowToo) {
+  audio_->setMasterVolume(settings_.masterVolume);
+  if (windowToo) {
+    window_->setFullscreen(settings_.fullscreen);
+    int w = 0, h = 0;
+    window_->windowSize(w, h);
+    if (!settings_.fullscreen && (w != settings_.width || h != settings_.height))
+      window_->setSize(settings_.width, settings_.height);
+  }
+  // Scripted and timed runs go as fast as they can.
+  window_->setVsync(settings_.frameCap == 0 && fixedStep_ == 0 && !options_.timing);
+}
+
+void DesktopClient::letGo() {
+  captured_ = false;
+  suspended_ = true;
+  held_ = nullptr;
+  bindings_.releaseAll(app_.world().input());
+  applyPointer();
+}
+
+void DesktopClient::focusLost() {
+  letGo();
+  pressPauseControl();
+}
+
+bool DesktopClient::pressPauseControl() {
+  World& w = app_.world();
+  for (auto& o : w.objects()) {
+    if (!o->activeInHierarchy()) continue;
+    Button* b = o->getComponent<Button>();
+    if (!b || !b->clickable()) continue;
+    for (const PersistentCall& c : b->onClick)
+      if (std::find(config_.pauseOps.begin(), config_.pauseOps.end(), c.op) !=
+          config_.pauseOps.end())
+        return b->click();
+  }
+  return false;
+}
+
+void DesktopClient::applyPointer() {
+  const Pointer& p = app_.pointer();
+  // When the game changes the pointer it decides again; the client's own hold ends.
+  if (p.locked() != lastGameLocked_ || p.visible() != lastGameVisible_) {
+    lastGameLocked_ = p.locked();
+    lastGameVisible_ = p.visible();
+    captured_ = false;
+    suspended_ = false;
+  }
+  const bool rel =
+      (p.locked() || captured_) && !suspended_ && !settingsWindow_->visible() && !ads_->covering();
+  if (rel != relative_) {
+    SDL_SetRelativeMouseMode(rel ? SDL_TRUE : SDL_FALSE);
+    relative_ = rel;
+  }
+  const bool showCursor =
+      !rel && (p.visible() || suspended_ || settingsWindow_->visible() || ads_->covering());
+  if (showCursor != cursorShown_) {
+    SDL_ShowCursor(showCursor ? SDL_ENABLE : SDL_DISABLE);
+    cursorShown_ = showCursor;
+  }
+}
+
+void DesktopClient::pointerButton(int button, bool down, float x, float y) {
+  InputState& in = app_.world().input();
+  if (ads_->covering()) {
+    if (down && button == SDL_BUTTON_LEFT) ads_->click(x, y);
+    return;
+  }
+  if (relative_) {
+    bindings_.mouseButton(button, down, in);
+    return;
+  }
+  // A free pointer belongs to the interface; the ads' banners take clicks first.
+  if (button != SDL_BUTTON_LEFT) return;
+  if (down) {
+    if (ads_->click(x, y)) return;
+    Button* b = layout_.buttonAt(x, y);
+    held_ = b;
+    if (!b && !layout_.covers(x, y) && !settingsWindow_->visible()) {
+      suspended_ = false;
+      if (config_.captureOnClick) captured_ = true;
+      applyPointer();
+    }
+  } else {
+    Button* b = layout_.buttonAt(x, y);
+    if (b && b == held_.get() && b->clickable()) b->click();
+    held_ = nullptr;
+  }
+}
+
+void DesktopClient::handle(const SDL_Event& e) {
+  ImGui_ImplSDL2_ProcessEvent(&e);
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool windowOpen = settingsWindow_->visible();
+  InputState& in = app_.world().input();
+  switch (e.type) {
+    case SDL_QUIT:
+      running_ = false;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        focusLost();
+      else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+        running_ = false;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) break;
+      const bool down = e.type == SDL_KEYDOWN;
+      // Typing into the settings window is not play; the key that closes it still works.
+      InputState scratch;
+      const bool toGame = !(windowOpen && io.WantCaptureKeyboard) && !ads_->covering();
+      const ClientCommand cmd = bindings_.key(e.key.keysym.sym, down, toGame ? in : scratch);
+      if (cmd == ClientCommand::Settings) {
+        settingsWindow_->setVisible(!windowOpen);
+        if (!windowOpen)
+          letGo();
+        else
+          app_.commit();
+        applyPointer();
+      } else if (cmd == ClientCommand::Screenshot) {
+        screenshotKey_ = true;
+      }
+      if (toGame && down && in.pressed(Action::Pause)) {
+        letGo();
+        pressPauseControl();
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      mouseX_ = static_cast<float>(e.motion.x);
+      mouseY_ = static_cast<float>(e.motion.y);
+      if (relative_) {
+        const float dpp = settings_.degreesPerPixel();
+        in.look.x += static_cast<float>(e.motion.xrel) * dpp;
+        in.look.y += static_cast<float>(-e.motion.yrel) * dpp * (settings_.invertY ? -1.0f : 1.0f);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (windowOpen && io.WantCaptureMouse) break;
+      mouseX_ = static_cast<float>(e.button.x);
+      mouseY_ = static_cast<float>(e.button.y);
+      pointerButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN, mouseX_, mouseY_);
+      break;
+    case SDL_MOUSEWHEEL: {
+      if ((windowOpen && io.WantCaptureMouse) || ads_->covering()) break;
+      float steps = static_cast<float>(e.wheel.y);
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      bindings_.wheel(steps, in);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void DesktopClient::draw(int width, int height) {
+  World& w = app_.world();
+  ViewSettings view;
+  view.fieldOfView = static_cast<float>(settings_.fieldOfView);
+  view.fogDensity = config_.fogDensity;
+  renderer_->render(w, width, height, view);
+
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  // The interface is laid out in window coordinates, the ones mouse events use.
+  int ww = 0, wh = 0;
+  window_->windowSize(ww, wh);
+  layout_.build(w, ww, wh);
+  hovered_ = relative_ ? nullptr : layout_.buttonAt(mouseX_, mouseY_);
+  painter_->paint(layout_, *ImGui::GetBackgroundDrawList(), hovered_.get(), held_.get());
+  ads_->paint(*ImGui::GetForegroundDrawList(), labelFont_, ww, wh, w.time().realTime);
+  bool closed = false;
+  const ClientSettings before = settings_;
+  if (settingsWindow_->draw(settings_, closed)) {
+    settings_.save(app_.prefs());
+    applySettings(before.fullscreen != settings_.fullscreen || before.width != settings_.width ||
+                  before.height != settings_.height);
+  }
+  if (closed) {
+    app_.commit();
+    applyPointer();
+  }
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool DesktopClient::frame() {
+  const uint64_t start = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+  if (!running_) return false;
+
+  World& w = app_.world();
+  if (settingsWindow_->visible() || ads_->covering())
+    w.input().move = {};
+  else
+    bindings_.applyMove(w.input());
+  double dt = fixedStep_;
+  if (dt <= 0) {
+    dt = lastCounter_ ? static_cast<double>(start - lastCounter_) / freq : 1.0 / 60.0;
+    dt = std::clamp(dt, 0.0, kMaxFrameSeconds);
+  }
+  lastCounter_ = start;
+  w.step(dt);
+  if (w.loadsCompleted() != loads_) {
+    // A new scene: its sounds load now rather than on first play, and nothing stays held.
+    loads_ = w.loadsCompleted();
+    held_ = nullptr;
+    audio_->preload(w);
+  }
+  applyPointer();
+  audio_->update(w);
+
+  int dw = 0, dh = 0;
+  window_->drawableSize(dw, dh);
+  draw(dw, dh);
+  const bool last = options_.frames > 0 && frames_ + 1 >= options_.frames;
+  const bool wantShot = !options_.screenshot.empty() && (last || options_.frames == 0);
+  if (captureFrames_ || screenshotKey_ || wantShot) picture_ = readFramebuffer(dw, dh);
+  if (screenshotKey_) {
+    screenshotKey_ = false;
+    const std::string file = "strikeline-" + std::to_string(w.time().frameCount) + ".png";
+    std::string error;
+    app_.log().write(writePng(picture_, file, error) ? "desktop: screenshot " + file
+                                                     : "desktop: " + error);
+  }
+  window_->swap();
+  window_->show();
+  if (options_.timing) {
+    glFinish();
+    if (frames_ >= kWarmupFrames)
+      stats_.add(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / freq);
+  }
+  if (settings_.frameCap > 0 && fixedStep_ <= 0) {
+    const double budget = 1.0 / settings_.frameCap;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+  }
+  ++frames_;
+  return !(options_.frames > 0 && frames_ >= options_.frames);
+}
+
+int DesktopClient::run() {
+  while (frame()) {
+  }
+  int code = 0;
+  if (!options_.screenshot.empty()) {
+    std::string error;
+    if (writePng(picture_, options_.screenshot, error)) {
+      app_.log().write("desktop: wrote " + options_.screenshot.string());
+    } else {
+      std::fprintf(stderr, "strikeline: %s\n", error.c_str());
+      code = 1;
+    }
+  }
+  if (options_.timing) {
+    int dw = 0, dh = 0;
+    window_->drawableSize(dw, dh);
+    std::printf(
+        "frame time over %zu frames at %dx%d on %s: median %.2f ms, 95th percentile %.2f ms\n",
+        stats_.count(), dw, dh, window_->renderer().c_str(), stats_.median(),
+        stats_.percentile(0.95));
+    std::fflush(stdout);
+  }
+  return code;
+}
+
+}  // namespace sl

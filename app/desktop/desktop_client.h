@@ -1,0 +1,119 @@
+#pragma once
+/// The desktop client: a window that draws the running scene from its camera with the interface
+/// on top, plays its sounds and turns keyboard and mouse into the world's input. One frame:
+/// events, the world's step, pointer and sound, drawing, presenting.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "desktop/client_config.h"
+#include "desktop/client_options.h"
+#include "desktop/client_settings.h"
+#include "desktop/frame_stats.h"
+#include "desktop/input_bindings.h"
+#include "desktop/screenshot.h"
+#include "desktop/ui_layout.h"
+#include "engine/handle.h"
+#include "engine/ui.h"
+
+union SDL_Event;
+struct ImFont;
+
+namespace sl {
+
+class Application;
+class AdOverlay;
+class AudioPlayer;
+class GlWindow;
+class SceneRenderer;
+class SettingsWindow;
+class UiPainter;
+
+class DesktopClient {
+ public:
+  /// `program` is argv[0], used in the hints of error messages.
+  DesktopClient(Application& app, ClientOptions options, std::string program = "strikeline");
+  ~DesktopClient();
+  DesktopClient(const DesktopClient&) = delete;
+  DesktopClient& operator=(const DesktopClient&) = delete;
+
+  /// Opens the window, the renderer, the interface and sound. False with `error` set to a
+  /// message for the user (what is missing, how to run instead).
+  bool open(std::string& error);
+  /// Loads the scene the options name (build position 0 by default). False with `error`.
+  bool boot(std::string& error);
+  /// Runs one frame; false once the window was closed or the frame count reached.
+  bool frame();
+  /// Frames until the window closes or --frames is reached, then the screenshot and the timing
+  /// line; the process exit code.
+  int run();
+
+  /// Steps the world by exactly `dt` seconds each frame instead of the real frame time, so
+  /// scripted runs and tests see the same frames every time.
+  void setFixedStep(double dt) { fixedStep_ = dt; }
+  /// The last frame drawn, read back from the framebuffer (before its swap).
+  const Picture& lastPicture() const { return picture_; }
+  /// Reads every frame back into lastPicture() (tests, --screenshot).
+  void setCaptureFrames(bool on) { captureFrames_ = on; }
+  const UiLayout& layout() const { return layout_; }
+  const SceneRenderer& renderer() const { return *renderer_; }
+  const AudioPlayer& audio() const { return *audio_; }
+  const ClientSettings& settings() const { return settings_; }
+  const FrameStats& stats() const { return stats_; }
+  int64_t framesRun() const { return frames_; }
+  /// True while the client holds the pointer for mouse look (the game's lock or a click).
+  bool mouseLook() const { return relative_; }
+  /// Presses the scene's pause control: the first active, interactable button bound to one of
+  /// the configured pause operations. False when the scene has none.
+  bool pressPauseControl();
+
+ private:
+  void handle(const SDL_Event& e);
+  void pointerButton(int button, bool down, float x, float y);
+  void applySettings(bool windowToo);
+  void applyPointer();
+  void draw(int width, int height);
+  void setCapture(bool on);
+  void focusLost();
+  void letGo();
+
+  Application& app_;
+  ClientOptions options_;
+  std::string program_;
+  ClientConfig config_;
+  ClientSettings settings_;
+  InputBindings bindings_;
+  UiLayout layout_;
+  FrameStats stats_;
+  Picture picture_;
+
+  std::unique_ptr<GlWindow> window_;
+  std::unique_ptr<SceneRenderer> renderer_;
+  std::unique_ptr<AudioPlayer> audio_;
+  std::unique_ptr<SettingsWindow> settingsWindow_;
+  std::unique_ptr<UiPainter> painter_;
+  std::unique_ptr<AdOverlay> ads_;
+  bool imgui_ = false;
+  ImFont* labelFont_ = nullptr;
+
+  bool running_ = true;
+  bool captureFrames_ = false;
+  bool screenshotKey_ = false;  ///< F12 asked for a picture of this frame
+  double fixedStep_ = 0;
+  uint64_t lastCounter_ = 0;
+  int64_t frames_ = 0;
+  // Pointer: the game's lock, or the client's own capture after a click on the 3D view.
+  bool captured_ = false;
+  bool relative_ = false;
+  bool cursorShown_ = true;
+  bool lastGameLocked_ = false, lastGameVisible_ = true;
+  bool suspended_ = false;  ///< Escape or a lost focus let go of the pointer until a click
+  uint64_t loads_ = 0;      ///< scene loads seen, to notice a new scene
+  Ref<Button> held_;        ///< the button under the mouse when it went down
+  Ref<Button> hovered_;
+  float mouseX_ = -1, mouseY_ = -1;
+};
+
+}  // namespace sl

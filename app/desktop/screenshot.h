@@ -1,0 +1,28 @@
+#pragma once
+/// Reads the frame back from OpenGL and writes it as a PNG file.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sl {
+
+/// An RGB picture, rows from the top.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  /// The pixel at (x, y) from the top left, as {r, g, b}.
+  const uint8_t* at(int x, int y) const {
+    return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(x)) *
+                3];
+  }
+};
+
+/// The current read framebuffer of `width` x `height` pixels (call before the buffer swap).
+Picture readFramebuffer(int width, int height);
+/// Writes `p` as a PNG; false with `error` set when the file cannot be written.
+bool writePng(const Picture& p, const std::filesystem::path& file, std::string& error);
+
+}  // namespace sl

@@ -1,0 +1,965 @@
+// The desktop client: its flags, settings, key bindings and interface layout without a window,
+// then real frames drawn by Mesa's software renderer with SDL's off-screen video driver, checked
+// pixel by pixel.
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include "common/application.h"
+#include "desktop/audio_player.h"
+#include "desktop/client_options.h"
+#include "desktop/client_settings.h"
+#include "desktop/desktop_client.h"
+#include "desktop/frame_stats.h"
+#include "desktop/input_bindings.h"
+#include "desktop/mat4.h"
+#include "desktop/primitive_mesh.h"
+#include "desktop/scene_renderer.h"
+#include "desktop/screenshot.h"
+#include "desktop/ui_layout.h"
+#include "engine/object.h"
+#include "engine/presentation.h"
+#include "engine/ui.h"
+#include "store/pref_store.h"
+#if __has_include("services/simulated_ad_service.h")
+#include "services/simulated_ad_service.h"
+#define SL_TEST_HAVE_ADS 1
+#endif
+#include "support/test_support.h"
+
+// Mesa and the D-Bus library keep allocations to process exit on purpose.
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0";
+}
+
+namespace sl {
+namespace {
+
+std::string readText(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flags
+
+struct FlagCase {
+  std::vector<const char*> args;
+  bool ok;
+  std::string errorPart;
+};
+
+TEST(DesktopOptions, ParsesEveryFlagAndRefusesBadOnes) {
+  ClientOptions o;
+  std::string error;
+  const char* good[] = {"strikeline",   "--fullscreen", "--size", "1600x900", "--scene",
+                        "arena",        "--prefs",      "/tmp/p", "--frames", "30",
+                        "--screenshot", "a.png",        "--seed", "7",        "--log",
+                        "l.txt",        "--timing"};
+  ASSERT_TRUE(parseClientOptions(static_cast<int>(std::size(good)), good, o, error)) << error;
+  EXPECT_EQ(o.fullscreen, true);
+  EXPECT_EQ(o.width, 1600);
+  EXPECT_EQ(o.height, 900);
+  EXPECT_EQ(o.scene, "arena");
+  EXPECT_EQ(o.prefs, "/tmp/p");
+  EXPECT_EQ(o.frames, 30);
+  EXPECT_EQ(o.screenshot, "a.png");
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.logFile, "l.txt");
+  EXPECT_TRUE(o.timing);
+
+  const FlagCase cases[] = {
+      {{"s", "--windowed"}, true, ""},
+      {{"s", "--bogus"}, false, "unknown flag --bogus"},
+      {{"s", "--size"}, false, "--size needs a value"},
+      {{"s", "--size", "1280"}, false, "WIDTHxHEIGHT"},
+      {{"s", "--size", "10x10"}, false, "WIDTHxHEIGHT"},
+      {{"s", "--size", "1280x720x3"}, false, "WIDTHxHEIGHT"},
+      {{"s", "--frames", "0"}, false, "positive"},
+      {{"s", "--frames", "12abc"}, false, "positive"},
+      {{"s", "--seed", "-1"}, false, "non-negative"},
+      {{"s", "--scene", ""}, false, "build position or a scene name"},
+  };
+  for (const FlagCase& c : cases) {
+    ClientOptions oc;
+    std::string e;
+    bool ok = parseClientOptions(static_cast<int>(c.args.size()), c.args.data(), oc, e);
+    EXPECT_EQ(ok, c.ok) << c.args[1];
+    if (!c.ok) {
+      EXPECT_NE(e.find(c.errorPart), std::string::npos) << e;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings in the preference store
+
+TEST(DesktopSettings, DefaultsClampingAndRoundTrip) {
+  test::TempDir dir;
+  Log log;
+  PrefStore store(dir.path() / "prefs.sqlite3", log);
+  ClientSettings s;
+  s.load(store);
+  EXPECT_EQ(s.mouseSensitivity, 15);
+  EXPECT_EQ(s.width, 1280);
+  EXPECT_FALSE(s.fullscreen);
+
+  // Values from an older or edited store are held to their ranges, not trusted.
+  store.set("desktop_mouse_sensitivity", 100000);
+  store.set("desktop_field_of_view", -5);
+  store.set("desktop_master_volume", 250);
+  s.load(store);
+  EXPECT_EQ(s.mouseSensitivity, 200);
+  EXPECT_EQ(s.fieldOfView, 40);
+  EXPECT_EQ(s.masterVolume, 100);
+
+  ClientSettings t;
+  t.mouseSensitivity = 42;
+  t.invertY = true;
+  t.fieldOfView = 90;
+  t.masterVolume = 10;
+  t.fullscreen = true;
+  t.width = 1920;
+  t.height = 1080;
+  t.frameCap = 144;
+  t.save(store);
+  ASSERT_TRUE(store.commit());
+  PrefStore reopened(dir.path() / "prefs.sqlite3", log);
+  ClientSettings u;
+  u.load(reopened);
+  EXPECT_EQ(u.mouseSensitivity, 42);
+  EXPECT_TRUE(u.invertY);
+  EXPECT_EQ(u.fieldOfView, 90);
+  EXPECT_EQ(u.masterVolume, 10);
+  EXPECT_TRUE(u.fullscreen);
+  EXPECT_EQ(u.width, 1920);
+  EXPECT_EQ(u.height, 1080);
+  EXPECT_EQ(u.frameCap, 144);
+  EXPECT_FLOAT_EQ(u.degreesPerPixel(), 0.42f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key bindings
+
+class DesktopBindings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log log;
+    ASSERT_TRUE(
+        b.loadFile(std::filesystem::path(SL_CONTENT_DIR) / "settings" / "bindings.json", log))
+        << (log.lines().empty() ? "" : log.lines().back());
+  }
+  InputBindings b;
+  InputState in;
+};
+
+TEST_F(DesktopBindings, ShippedTableBindsEveryAction) {
+  for (int i = 0; i < static_cast<int>(Action::Count); ++i)
+    EXPECT_TRUE(b.bound(static_cast<Action>(i))) << actionName(static_cast<Action>(i));
+}
+
+TEST_F(DesktopBindings, KeysButtonsAndWheelReachTheInput) {
+  b.key(SDLK_w, true, in);
+  b.applyMove(in);
+  EXPECT_FLOAT_EQ(in.move.y, 1);
+  EXPECT_FLOAT_EQ(in.move.x, 0);
+  b.key(SDLK_d, true, in);
+  b.applyMove(in);
+  EXPECT_NEAR(in.move.x, 0.7071f, 1e-3f);  // a diagonal is no faster
+  EXPECT_NEAR(in.move.y, 0.7071f, 1e-3f);
+  // Two keys hold one direction: it ends when the last lets go.
+  b.key(SDLK_UP, true, in);
+  b.key(SDLK_w, false, in);
+  b.key(SDLK_d, false, in);
+  b.applyMove(in);
+  EXPECT_FLOAT_EQ(in.move.y, 1);
+  b.key(SDLK_UP, false, in);
+  b.applyMove(in);
+  EXPECT_FLOAT_EQ(in.move.y, 0);
+
+  b.mouseButton(SDL_BUTTON_LEFT, true, in);
+  EXPECT_TRUE(in.pressed(Action::Fire));
+  EXPECT_TRUE(in.held(Action::Fire));
+  b.mouseButton(SDL_BUTTON_LEFT, false, in);
+  EXPECT_TRUE(in.released(Action::Fire));
+  b.key(SDLK_3, true, in);
+  EXPECT_TRUE(in.pressed(Action::Weapon3));
+  b.key(SDLK_ESCAPE, true, in);
+  EXPECT_TRUE(in.pressed(Action::Pause));
+
+  in.endFrame();
+  b.wheel(1, in);
+  EXPECT_FLOAT_EQ(in.wheel, 1);
+  EXPECT_TRUE(in.pressed(Action::NextWeapon));
+  EXPECT_FALSE(in.held(Action::NextWeapon));  // a wheel step is a tap
+  b.wheel(-1, in);
+  EXPECT_TRUE(in.pressed(Action::PrevWeapon));
+
+  EXPECT_EQ(b.key(SDLK_F1, true, in), ClientCommand::Settings);
+  EXPECT_EQ(b.key(SDLK_F12, true, in), ClientCommand::Screenshot);
+
+  b.key(SDLK_LSHIFT, true, in);
+  b.key(SDLK_a, true, in);
+  b.releaseAll(in);
+  b.applyMove(in);
+  EXPECT_FALSE(in.held(Action::Sprint));
+  EXPECT_FLOAT_EQ(in.move.x, 0);
+}
+
+TEST(DesktopBindingTable, BadEntriesAreRefusedWithTheirName) {
+  struct Case {
+    const char* json;
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {R"({"actions": {"shoot": ["Mouse Left"]}})", "actions.shoot: no such action"},
+      {R"({"actions": {"fire": ["Mouse Sideways"]}})", "unknown input \"Mouse Sideways\""},
+      {R"({"actions": {"fire": "Mouse Left"}})", "must be a list"},
+      {R"({"move": {"up": ["W"]}})", "forward, back, left and right"},
+      {R"({"client": {"quit": ["F10"]}})", "settings and screenshot"},
+      {R"({"keys": {}})", "unknown section"},
+      {R"([1, 2])", "JSON object"},
+  };
+  for (const Case& c : cases) {
+    InputBindings b;
+    std::string error;
+    ASSERT_TRUE(b.load(nlohmann::json::parse(R"({"actions": {"jump": ["Space"]}})"), error));
+    EXPECT_FALSE(b.load(nlohmann::json::parse(c.json), error)) << c.json;
+    EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    EXPECT_TRUE(b.bound(Action::Jump)) << "a refused table leaves the old one in place";
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interface layout and hit testing
+
+class Clicks : public Component {
+ public:
+  int hits = 0;
+  int pauses = 0;
+  void Hit() { ++hits; }
+  void paused_game() { ++pauses; }
+};
+
+void registerTestTypes(TypeRegistry& reg) {
+  reg.add<Clicks>("Clicks").op("Hit", &Clicks::Hit).op("paused_game", &Clicks::paused_game);
+}
+
+const char* kUiScene = R"({"objects": [
+  {"name": "Counter", "components": [{"type": "Clicks"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
+   "children": [
+     {"name": "TopLeft", "components": [
+        {"type": "RectLayout", "anchor": [0, 1], "pivot": [0, 1], "offset": [20, -10], "size": [200, 50]},
+        {"type": "Text", "text": "hello"}]},
+     {"name": "Go", "components": [
+        {"type": "RectLayout", "anchor": [0.5, 0.5], "size": [200, 80]},
+        {"type": "Button", "onClick": [{"target": "Counter", "component": "Clicks", "op": "Hit"}]}],
+      "children": [
+        {"name": "Icon", "components": [
+           {"type": "RectLayout", "size": [40, 40]}, {"type": "Image", "color": [1, 1, 1, 1]}]}]},
+     {"name": "Locked", "components": [
+        {"type": "RectLayout", "anchor": [0.5, 0.2], "size": [200, 80]},
+        {"type": "Button", "interactable": false}],
+      "children": [{"name": "Label", "components": [{"type": "Text", "text": "locked"}]}]},
+     {"name": "Cover", "active": false, "components": [
+        {"type": "RectLayout", "stretch": true}, {"type": "Image", "color": [0, 0, 0, 0.5]}]}
+   ]}
+]})";
+
+class DesktopLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerTestTypes(f.registry);
+    f.writeScenes({{"ui", kUiScene}});
+    f.make();
+    ASSERT_TRUE(f.world->loadScene(0));
+    f.frames(1);
+  }
+  const UiElement* element(const std::string& name) const {
+    for (const UiElement& e : layout.elements())
+      if (e.object->name() == name) return &e;
+    return nullptr;
+  }
+  test::WorldFixture f;
+  UiLayout layout;
+};
+
+TEST_F(DesktopLayout, RectanglesFollowAnchorsPivotsAndScale) {
+  EXPECT_FLOAT_EQ(UiLayout::canvasScale({1280, 720}, {1280, 720}), 1);
+  EXPECT_FLOAT_EQ(UiLayout::canvasScale({1280, 720}, {640, 360}), 0.5f);
+  EXPECT_FLOAT_EQ(UiLayout::canvasScale({1280, 720}, {2560, 720}), std::sqrt(2.0f));
+
+  layout.build(*f.world, 1280, 720);
+  const UiElement* tl = element("TopLeft");
+  ASSERT_TRUE(tl);
+  EXPECT_FLOAT_EQ(tl->rect.x, 20);
+  EXPECT_FLOAT_EQ(tl->rect.y, 10);  // y grows downward on screen
+  EXPECT_FLOAT_EQ(tl->rect.w, 200);
+  EXPECT_FLOAT_EQ(tl->rect.h, 50);
+  const UiElement* go = element("Go");
+  ASSERT_TRUE(go);
+  EXPECT_FLOAT_EQ(go->rect.x, 540);
+  EXPECT_FLOAT_EQ(go->rect.y, 320);
+  EXPECT_FALSE(element("Cover")) << "inactive objects are not laid out";
+
+  // Half the window: everything at half size, in the same place relative to the window.
+  layout.build(*f.world, 640, 360);
+  go = element("Go");
+  ASSERT_TRUE(go);
+  EXPECT_FLOAT_EQ(go->rect.x, 270);
+  EXPECT_FLOAT_EQ(go->rect.w, 100);
+  EXPECT_FLOAT_EQ(go->scale, 0.5f);
+}
+
+TEST_F(DesktopLayout, ClicksFindTheTopmostButtonThroughItsImages) {
+  layout.build(*f.world, 1280, 720);
+  Button* go = f.world->find("Canvas/Go")->getComponent<Button>();
+  EXPECT_EQ(layout.buttonAt(545, 325), go);
+  EXPECT_EQ(layout.buttonAt(640, 360), go) << "the icon on the button passes the click to it";
+  EXPECT_EQ(layout.buttonAt(10, 700), nullptr);
+  EXPECT_FALSE(layout.covers(10, 700));
+
+  const UiElement* locked = element("Locked");
+  ASSERT_TRUE(locked);
+  EXPECT_LT(locked->alpha, 1) << "a button that cannot be pressed is drawn dimmed";
+  EXPECT_LT(element("Label")->alpha, 1) << "and so is what is drawn on it";
+  Button* lockedButton = locked->button;
+  EXPECT_EQ(layout.buttonAt(640, 576), lockedButton);
+  EXPECT_FALSE(lockedButton->clickable());
+
+  // A visible panel over everything takes the clicks, so the buttons beneath are out of reach.
+  f.world->findByPath("Canvas/Cover")->setActive(true);
+  layout.build(*f.world, 1280, 720);
+  EXPECT_EQ(layout.buttonAt(640, 360), nullptr);
+  EXPECT_TRUE(layout.covers(10, 700));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+TEST(DesktopGeometry, MatricesAgreeWithTheEngine) {
+  const Quat q = Quat::euler(20, 35, -10);
+  const Vec3 v{0.3f, -1.2f, 2.5f};
+  const Vec3 a = q * v, b = Mat4::rotation(q).transformPoint(v);
+  EXPECT_NEAR(a.x, b.x, 1e-5f);
+  EXPECT_NEAR(a.y, b.y, 1e-5f);
+  EXPECT_NEAR(a.z, b.z, 1e-5f);
+
+  // A camera's view takes a point in front of it to +Z, then to the screen centre.
+  const Vec3 eye{1, 2, 3};
+  const Quat look = Quat::euler(0, 90, 0);  // facing +X
+  const Mat4 vp = Mat4::perspective(60, 16.0f / 9.0f, 0.3f, 100) * Mat4::view(eye, look);
+  const Vec3 ahead = vp.transformPoint(eye + look * Vec3{0, 0, 10});
+  EXPECT_NEAR(ahead.x, 0, 1e-4f);
+  EXPECT_NEAR(ahead.y, 0, 1e-4f);
+  EXPECT_GT(ahead.z, -1);
+  EXPECT_LT(ahead.z, 1);
+  EXPECT_NEAR(vp.transformPoint(eye + look * Vec3{0, 0, 0.3f}).z, -1, 1e-4f);
+  EXPECT_NEAR(vp.transformPoint(eye + look * Vec3{0, 0, 100}).z, 1, 1e-4f);
+  // Right of the camera lands right on the screen, up lands up.
+  EXPECT_GT(vp.transformPoint(eye + look * Vec3{1, 0, 10}).x, 0);
+  EXPECT_GT(vp.transformPoint(eye + look * Vec3{0, 1, 10}).y, 0);
+}
+
+TEST(DesktopGeometry, PrimitivesHaveTheirSizesAndUnitNormals) {
+  struct Case {
+    PrimitiveShape shape;
+    Vec3 min, max;
+  };
+  const Case cases[] = {
+      {PrimitiveShape::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {PrimitiveShape::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {PrimitiveShape::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {PrimitiveShape::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {PrimitiveShape::Plane, {-5, 0, -5}, {5, 0, 5}},
+  };
+  for (const Case& c : cases) {
+    MeshData m = buildPrimitive(c.shape);
+    ASSERT_GT(m.indices.size(), 0u);
+    EXPECT_EQ(m.indices.size() % 3, 0u);
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (std::size_t i = 0; i < m.vertexCount(); ++i) {
+      const float* p = &m.vertices[i * 6];
+      lo = {std::min(lo.x, p[0]), std::min(lo.y, p[1]), std::min(lo.z, p[2])};
+      hi = {std::max(hi.x, p[0]), std::max(hi.y, p[1]), std::max(hi.z, p[2])};
+      EXPECT_NEAR((Vec3{p[3], p[4], p[5]}).length(), 1, 1e-4f);
+    }
+    for (uint32_t idx : m.indices) EXPECT_LT(idx, m.vertexCount());
+    EXPECT_NEAR(lo.x, c.min.x, 1e-3f);
+    EXPECT_NEAR(lo.y, c.min.y, 1e-3f);
+    EXPECT_NEAR(hi.y, c.max.y, 1e-3f);
+    EXPECT_NEAR(hi.z, c.max.z, 1e-3f);
+  }
+  PrimitiveShape s{};
+  EXPECT_TRUE(primitiveFromName("capsule", s));
+  EXPECT_EQ(s, PrimitiveShape::Capsule);
+  EXPECT_FALSE(primitiveFromName("Cube", s));
+}
+
+TEST(DesktopStats, PercentilesByNearestRank) {
+  FrameStats s;
+  EXPECT_EQ(s.median(), 0);
+  for (int i = 1; i <= 100; ++i) s.add(101 - i);
+  EXPECT_EQ(s.median(), 50);
+  EXPECT_EQ(s.percentile(0.95), 95);
+  EXPECT_EQ(s.percentile(1), 100);
+  EXPECT_EQ(s.percentile(0), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Real frames: Mesa's software renderer through SDL's off-screen driver, no display needed.
+
+const char* kWorldScene = R"({"objects": [
+  {"name": "Counter", "components": [{"type": "Clicks"}]},
+  {"name": "Eye", "position": [0, 2, -8], "components": [
+     {"type": "Camera", "fieldOfView": 60, "background": [0.1, 0.1, 0.3]}]},
+  {"name": "LowCamera", "position": [0, 30, 0], "rotation": [90, 0, 0], "components": [
+     {"type": "Camera", "depth": -1, "background": [1, 1, 1]}]},
+  {"name": "Sun", "rotation": [50, 30, 0], "components": [
+     {"type": "Light", "intensity": 0.8, "ambient": [0.4, 0.4, 0.4]}]},
+  {"name": "Floor", "scale": [3, 1, 3], "components": [
+     {"type": "MeshRenderer", "shape": "plane", "color": [0.2, 0.6, 0.2]}]},
+  {"name": "Target", "position": [0, 2, 0], "scale": [2, 2, 2], "components": [
+     {"type": "MeshRenderer", "shape": "box", "color": [0.9, 0.1, 0.1]}]},
+  {"name": "Probe", "position": [-3.5, 2, 0], "components": [
+     {"type": "MeshRenderer", "shape": "teapot", "color": [0.2, 0.6, 0.2]}]},
+  {"name": "Hidden", "active": false, "position": [3.5, 2, 0], "components": [
+     {"type": "MeshRenderer", "shape": "sphere", "color": [1, 0.9, 0.1]}]},
+  {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+     {"name": "Score", "components": [
+        {"type": "RectLayout", "anchor": [0, 1], "pivot": [0, 1], "offset": [20, -20], "size": [400, 80]},
+        {"type": "Text", "text": "SCORE 42", "fontSize": 48, "align": "left"}]},
+     {"name": "Bar", "components": [
+        {"type": "RectLayout", "anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [0, 20], "size": [400, 40]},
+        {"type": "Image", "color": [0.1, 0.3, 1], "fillAmount": 0.5}]},
+     {"name": "Dial", "components": [
+        {"type": "RectLayout", "anchor": [0, 0], "pivot": [0, 0], "offset": [20, 20], "size": [100, 100]},
+        {"type": "Image", "color": [1, 1, 0], "fillAmount": 0.25, "fillMethod": "radial"}]},
+     {"name": "Go", "components": [
+        {"type": "RectLayout", "anchor": [1, 0], "pivot": [1, 0], "offset": [-20, 20], "size": [200, 80]},
+        {"type": "Image", "color": [0.5, 0.5, 0.5]},
+        {"type": "Button", "onClick": [{"target": "Counter", "component": "Clicks", "op": "Hit"}]}]},
+     {"name": "Pause", "components": [
+        {"type": "RectLayout", "anchor": [1, 1], "pivot": [1, 1], "offset": [-20, -20], "size": [120, 60]},
+        {"type": "Button", "onClick": [{"target": "Counter", "component": "Clicks", "op": "paused_game"}]}]}
+  ]}
+]})";
+
+class DesktopFrames : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  }
+
+  void start(const std::string& sceneJson, int width = 640, int height = 360) {
+    const std::filesystem::path shipped = std::filesystem::path(SL_CONTENT_DIR) / "settings";
+    content.write("settings/bindings.json", readText(shipped / "bindings.json"));
+    // Ads offer their controls sooner than the shipped settings say, to keep the test short.
+    nlohmann::json desk = nlohmann::json::parse(readText(shipped / "desktop.json"));
+    desk["adCloseDelay"] = 0.25;
+    desk["adVideoLength"] = 0.5;
+    content.write("settings/desktop.json", desk.dump());
+    content.write("scenes/test.json", sceneJson);
+    content.write("build.json", R"({"scenes": [{"name": "test", "file": "scenes/test.json"}]})");
+    AppOptions ao;
+    ao.content = content.path();
+    ao.prefs = content.path() / "prefs.sqlite3";
+    ao.headless = false;
+    ao.logToStderr = false;
+    app = std::make_unique<Application>(ao);
+    registerTestTypes(app->registry());
+    ClientOptions co;
+    co.width = width;
+    co.height = height;
+    co.fullscreen = false;
+    client = std::make_unique<DesktopClient>(*app, co);
+    client->setFixedStep(1.0 / 60.0);
+    client->setCaptureFrames(true);
+    std::string error;
+    ASSERT_TRUE(client->open(error)) << error;
+    ASSERT_TRUE(client->boot(error)) << error;
+  }
+  /// Starts the shipped content at `scene`; false (the test skips) when the build list lacks it.
+  bool startShipped(const std::string& scene) {
+    AppOptions ao;
+    ao.content = SL_CONTENT_DIR;
+    ao.prefs = content.path() / "prefs.sqlite3";
+    ao.headless = false;
+    ao.logToStderr = false;
+    app = std::make_unique<Application>(ao);
+    if (!app->world().loadBuildList() || app->world().sceneIndex(scene) < 0) return false;
+    ClientOptions co;
+    co.width = 640;
+    co.height = 360;
+    co.fullscreen = false;
+    co.scene = scene;
+    client = std::make_unique<DesktopClient>(*app, co);
+    client->setFixedStep(1.0 / 60.0);
+    client->setCaptureFrames(true);
+    std::string error;
+    EXPECT_TRUE(client->open(error)) << error;
+    EXPECT_TRUE(client->boot(error)) << error;
+    return error.empty();
+  }
+  void TearDown() override {
+    client.reset();
+    app.reset();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) client->frame();
+  }
+  const uint8_t* px(int x, int y) const { return client->lastPicture().at(x, y); }
+  Clicks& counter() const { return *app->world().find("Counter")->getComponent<Clicks>(); }
+  void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void click(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    push(e);
+  }
+  void key(SDL_Keycode k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = k;
+    push(e);
+  }
+
+  test::TempDir content;
+  std::unique_ptr<Application> app;
+  std::unique_ptr<DesktopClient> client;
+};
+
+bool reddish(const uint8_t* p) {
+  return p[0] > 120 && p[1] < p[0] / 3 && p[2] < p[0] / 3;
+}
+
+TEST_F(DesktopFrames, DrawsTheSceneFromItsDeepestCamera) {
+  start(kWorldScene);
+  frames(3);
+  const Picture& pic = client->lastPicture();
+  ASSERT_EQ(pic.width, 640);
+  ASSERT_EQ(pic.height, 360);
+
+  // Not blank: many colours, and the sky of the deepest camera rather than the other's white.
+  std::vector<uint32_t> colours;
+  for (int y = 0; y < pic.height; y += 4)
+    for (int x = 0; x < pic.width; x += 4) {
+      const uint8_t* p = px(x, y);
+      colours.push_back(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+    }
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  EXPECT_GT(colours.size(), 10u);
+  const uint8_t* sky = px(320, 60);
+  EXPECT_LT(sky[0], 60);
+  EXPECT_GT(sky[2], sky[0]);
+
+  // The red box straight ahead of the camera fills the middle of the frame.
+  EXPECT_TRUE(reddish(px(320, 180))) << int(px(320, 180)[0]) << "," << int(px(320, 180)[1]);
+  // The floor below the horizon is green.
+  const uint8_t* floor = px(320, 340);
+  EXPECT_GT(floor[1], floor[0]);
+  EXPECT_GT(floor[1], floor[2]);
+  // An unknown shape is drawn, as a magenta box, where it stands.
+  const uint8_t* probe = px(184, 180);
+  EXPECT_GT(probe[0], 100);
+  EXPECT_GT(probe[2], 100);
+  EXPECT_LT(probe[1], probe[0] / 2);
+  EXPECT_EQ(client->renderer().drawnLastFrame(), 3);
+  EXPECT_TRUE(std::any_of(app->log().lines().begin(), app->log().lines().end(),
+                          [](auto& l) { return l.find("\"teapot\"") != std::string::npos; }));
+
+  // Objects appear and vanish with their activation.
+  const uint8_t before = px(456, 180)[1];
+  app->world().findByPath("Hidden")->setActive(true);
+  app->world().find("Target")->setActive(false);
+  frames(1);
+  const uint8_t* sphere = px(456, 180);
+  EXPECT_GT(sphere[0], 150);
+  EXPECT_GT(sphere[1], 130);
+  EXPECT_LT(sphere[2], 80);
+  EXPECT_NE(sphere[1], before);
+  EXPECT_FALSE(reddish(px(320, 180)));
+
+  // A narrower field of view on the camera brings the box closer: it covers more of the frame.
+  app->world().findByPath("Target")->setActive(true);
+  frames(1);
+  auto redWidth = [&] {
+    int n = 0;
+    for (int x = 0; x < 640; ++x) n += reddish(px(x, 180));
+    return n;
+  };
+  const int wide = redWidth();
+  app->world().find("Eye")->getComponent<Camera>()->fieldOfView = 30;
+  frames(1);
+  EXPECT_GT(redWidth(), wide * 3 / 2);
+}
+
+TEST_F(DesktopFrames, DrawsLabelsFillsAndButtonsOverTheScene) {
+  start(kWorldScene);
+  frames(2);
+  // The label's text region holds bright glyph pixels on the dark sky.
+  int bright = 0;
+  for (int y = 10; y < 50; ++y)
+    for (int x = 10; x < 210; ++x) {
+      const uint8_t* p = px(x, y);
+      bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
+    }
+  EXPECT_GT(bright, 100);
+  // Beside the label there is only sky.
+  int strayBright = 0;
+  for (int y = 10; y < 50; ++y)
+    for (int x = 300; x < 500; ++x) strayBright += px(x, y)[0] > 200;
+  EXPECT_EQ(strayBright, 0);
+
+  // A half-filled bar: full colour on its left half, a faint track on its right.
+  const uint8_t* full = px(240, 340);
+  const uint8_t* track = px(400, 340);
+  EXPECT_GT(full[2], 200);
+  EXPECT_LT(track[2], full[2] - 100);
+  // A quarter radial fill sweeps from twelve o'clock to three.
+  const uint8_t* swept = px(50, 310);
+  const uint8_t* unswept = px(20, 340);
+  EXPECT_GT(swept[0], 200);
+  EXPECT_GT(swept[1], 200);
+  EXPECT_LT(unswept[0], swept[0] - 100);
+
+  // The button's image is grey; a button without an image still gets a face.
+  const uint8_t* go = px(560, 310);
+  EXPECT_NEAR(go[0], 128, 30);
+  EXPECT_NEAR(go[1], go[2], 10);
+  const uint8_t* pauseFace = px(600, 25);
+  EXPECT_NE(pauseFace[0], px(600, 60)[0]);
+}
+
+TEST_F(DesktopFrames, MouseClicksPressButtonsAndEscapePressesThePauseControl) {
+  start(kWorldScene);
+  frames(2);
+  click(580, 320);
+  frames(1);
+  EXPECT_EQ(counter().hits, 1);
+  click(300, 100);  // the 3D view: no button there
+  frames(1);
+  EXPECT_EQ(counter().hits, 1);
+  EXPECT_TRUE(client->mouseLook()) << "a click on the view holds the pointer for mouse look";
+
+  // Escape lets go of the pointer and presses the pause control.
+  key(SDLK_ESCAPE, true);
+  key(SDLK_ESCAPE, false);
+  frames(1);
+  EXPECT_EQ(counter().pauses, 1);
+  EXPECT_FALSE(client->mouseLook());
+
+  // A button that cannot be pressed ignores clicks, and is drawn dimmed.
+  Button* go = app->world().find("Hud/Go")->getComponent<Button>();
+  const int bright = px(560, 310)[0];
+  go->interactable = false;
+  frames(1);
+  EXPECT_LT(px(560, 310)[0], bright - 20);
+  click(580, 320);
+  frames(1);
+  EXPECT_EQ(counter().hits, 1);
+
+  // F1 opens the settings window over the game, and lets go of the pointer; F1 closes it.
+  std::vector<uint8_t> before = client->lastPicture().rgb;
+  click(300, 100);
+  key(SDLK_F1, true);
+  key(SDLK_F1, false);
+  frames(2);
+  EXPECT_FALSE(client->mouseLook());
+  EXPECT_NE(client->lastPicture().rgb, before) << "the settings window is drawn";
+  key(SDLK_F1, true);
+  key(SDLK_F1, false);
+  frames(2);
+  EXPECT_EQ(client->lastPicture().rgb, before);
+
+  // Without a pause control in the scene Escape still reaches the game as the pause action.
+  app->world().find("Hud/Pause")->setActive(false);
+  EXPECT_FALSE(client->pressPauseControl());
+}
+
+TEST_F(DesktopFrames, KeysAndMouseBecomeTheWorldsInput) {
+  start(kWorldScene);
+  frames(1);
+  click(300, 100);  // hold the pointer
+  frames(1);
+  ASSERT_TRUE(client->mouseLook());
+  // The world clears its edges after each frame, so the input is read from inside one.
+  key(SDLK_w, true);
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.xrel = 10;
+  m.motion.yrel = -4;
+  push(m);
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_LEFT;
+  b.button.state = SDL_PRESSED;
+  push(b);
+  InputState seen;
+  app->world().addSceneLoadedListener([](int, const std::string&) {});
+  struct Spy : Component {
+    InputState* out = nullptr;
+    void update() override { *out = world().input(); }
+  };
+  app->registry().add<Spy>("Spy");
+  Spy& spy = app->world().createObject("Spy").addComponent<Spy>();
+  spy.out = &seen;
+  frames(1);
+  EXPECT_FLOAT_EQ(seen.move.y, 1);
+  EXPECT_NEAR(seen.look.x, 10 * client->settings().degreesPerPixel(), 1e-5f);
+  EXPECT_NEAR(seen.look.y, 4 * client->settings().degreesPerPixel(), 1e-5f);
+  EXPECT_TRUE(seen.pressed(Action::Fire));
+  EXPECT_EQ(counter().hits, 0) << "while the pointer is held, clicks fire instead of pressing";
+
+  // Losing focus lets go of everything and pauses.
+  SDL_Event f{};
+  f.type = SDL_WINDOWEVENT;
+  f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(f);
+  frames(1);
+  EXPECT_FLOAT_EQ(seen.move.y, 0);
+  EXPECT_FALSE(seen.held(Action::Fire));
+  EXPECT_EQ(counter().pauses, 1);
+  EXPECT_FALSE(client->mouseLook());
+}
+
+TEST_F(DesktopFrames, ScreenshotIsThePngOfTheFrame) {
+  start(kWorldScene, 320, 200);
+  frames(2);
+  const std::filesystem::path file = content.path() / "shot.png";
+  std::string error;
+  ASSERT_TRUE(writePng(client->lastPicture(), file, error)) << error;
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 3);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+  const Picture& pic = client->lastPicture();
+  EXPECT_TRUE(std::equal(pic.rgb.begin(), pic.rgb.end(), data));
+  EXPECT_TRUE(reddish(data + (100 * 320 + 160) * 3)) << "rows start at the top";
+  stbi_image_free(data);
+  EXPECT_FALSE(writePng(client->lastPicture(), content.path() / "no/such/dir/x.png", error));
+}
+
+#ifdef SL_TEST_HAVE_ADS
+TEST_F(DesktopFrames, AdPlaceholdersShowBannersAndFullScreenAdsWithTheirControls) {
+  start(kWorldScene);
+  auto* ads = app->world().service<SimulatedAdService>();
+  ASSERT_TRUE(ads);
+  ASSERT_TRUE(ads->setLoadDelay(0));
+  ads->initDisplay("app");
+  const uint64_t banner = ads->createAd(SimulatedAdService::AdKind::Banner, "unit-b",
+                                        AdSize::Banner, AdPosition::TopLeft, 1);
+  ads->loadAd(banner);
+  frames(3);
+  ASSERT_TRUE(ads->bannerVisible(banner));
+  // A 320 x 50 banner in the top left corner, over the label that was there.
+  const uint8_t* b = px(300, 40);
+  EXPECT_GT(b[0], 200);
+  EXPECT_GT(b[1], 150);
+  EXPECT_LT(b[2], 100);
+  EXPECT_FALSE(px(330, 40)[0] > 200) << "nothing beyond its width";
+  click(580, 320);  // the game's button still works beside the banner
+  frames(1);
+  EXPECT_EQ(counter().hits, 1);
+
+  // An interstitial covers the game; its close control comes after the delay.
+  const uint64_t inter = ads->createAd(SimulatedAdService::AdKind::Interstitial, "unit-i",
+                                       AdSize::Banner, AdPosition::Top, 0);
+  ads->loadAd(inter);
+  frames(2);
+  ads->showInterstitial(inter);
+  frames(2);
+  ASSERT_EQ(ads->shownAd().kind, SimulatedAdService::ScreenKind::Interstitial);
+  EXPECT_FALSE(reddish(px(320, 180))) << "the full-screen ad hides the scene";
+  click(580, 320);  // the game's button is under the ad now
+  frames(1);
+  EXPECT_EQ(counter().hits, 1);
+  const int closeX = 640 - 20 - 12, closeY = 20 + 12;
+  click(closeX, closeY);  // too early: no close control yet
+  frames(2);
+  EXPECT_EQ(ads->shownAd().kind, SimulatedAdService::ScreenKind::Interstitial);
+  frames(20);
+  click(closeX, closeY);
+  frames(2);
+  EXPECT_EQ(ads->shownAd().kind, SimulatedAdService::ScreenKind::None);
+  frames(1);
+  EXPECT_TRUE(reddish(px(320, 180)));
+
+  // A video can be skipped once the skip control shows, and reports that it was skipped.
+  ads->initVideo("game", true);
+  frames(2);
+  ASSERT_TRUE(ads->videoReady("video"));
+  std::optional<ShowResult> result;
+  ShowOptions so;
+  so.resultCallback = [&](ShowResult r) { result = r; };
+  ads->showVideo("video", so);
+  frames(20);
+  ASSERT_EQ(ads->shownAd().kind, SimulatedAdService::ScreenKind::Video);
+  click(640 - 20 - 40, 20 + 12);
+  frames(3);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, ShowResult::Skipped);
+}
+#endif
+
+// A short mono 16-bit PCM tone as a WAV file.
+std::string toneWav() {
+  const uint32_t samples = 4410, rate = 44100, bytes = samples * 2;
+  std::string w;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  auto u16 = [&](uint16_t v) {
+    w.push_back(static_cast<char>(v & 0xff));
+    w.push_back(static_cast<char>(v >> 8));
+  };
+  w += "RIFF";
+  u32(36 + bytes);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  w += "data";
+  u32(bytes);
+  for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i / 50) % 2 ? 8000 : -8000));
+  return w;
+}
+
+TEST_F(DesktopFrames, AudioSourcesPlayTheirClipsAndMissingClipsAreSilent) {
+  content.write("audio/tone.wav", toneWav());
+  start(R"({"objects": [
+    {"name": "Speaker", "components": [{"type": "AudioSource", "clip": "tone", "playOnAwake": true}]},
+    {"name": "Mute", "components": [{"type": "AudioSource", "clip": "no_such_clip", "playOnAwake": true}]},
+    {"name": "Sneaky", "components": [{"type": "AudioSource", "clip": "../../etc/passwd"}]}
+  ]})");
+  if (!client->audio().available()) GTEST_SKIP() << "no audio driver at all, not even SDL's dummy";
+  frames(2);
+  EXPECT_EQ(client->audio().started(), 1u) << "the clip found under content/audio plays once";
+  frames(2);
+  EXPECT_EQ(client->audio().started(), 1u) << "a running play is not restarted";
+  auto* speaker = app->world().find("Speaker")->getComponent<AudioSource>();
+  speaker->play();
+  frames(1);
+  EXPECT_EQ(client->audio().started(), 2u) << "a new play request plays again";
+  speaker->playOneShot("tone");
+  frames(1);
+  EXPECT_EQ(client->audio().started(), 3u);
+  // Clips with no file, and names that try to leave the audio folder, play as silence.
+  app->world().find("Sneaky")->getComponent<AudioSource>()->play();
+  frames(1);
+  EXPECT_EQ(client->audio().started(), 3u);
+  EXPECT_EQ(client->audio().missingClips(), 2u);
+}
+
+TEST_F(DesktopFrames, RendersTheArenaFromThePlayersEyes) {
+  if (!startShipped("arena")) GTEST_SKIP() << "no arena in the build list";
+  frames(30);
+  const Picture& pic = client->lastPicture();
+  std::vector<uint32_t> colours;
+  for (int y = 0; y < pic.height; y += 4)
+    for (int x = 0; x < pic.width; x += 4) {
+      const uint8_t* p = px(x, y);
+      colours.push_back(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+    }
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  EXPECT_GT(colours.size(), 10u) << "not a blank frame";
+  // Straight ahead of the player, past the crosshair, stands the stone-coloured north wall.
+  const uint8_t* wall = px(320, 196);
+  EXPECT_GT(wall[0], 50);
+  EXPECT_GE(wall[0] + 5, wall[2]);
+  EXPECT_LT(std::abs(wall[0] - wall[1]), 30)
+      << int(wall[0]) << "," << int(wall[1]) << "," << int(wall[2]);
+  // At the bottom of the frame, the olive floor: greener than red, redder than blue.
+  const uint8_t* floor = px(320, 354);
+  EXPECT_GE(floor[1] + 3, floor[0]);
+  EXPECT_GT(floor[0], floor[2]);
+  // The crosshair label is drawn in the middle.
+  int bright = 0;
+  for (int y = 170; y < 190; ++y)
+    for (int x = 310; x < 330; ++x) {
+      const uint8_t* p = px(x, y);
+      bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
+    }
+  EXPECT_GT(bright, 3);
+  EXPECT_GT(client->renderer().drawnLastFrame(), 10);
+}
+
+TEST(DesktopWindow, NoDisplaySaysHowToRunInstead) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  test::TempDir dir;
+  AppOptions ao;
+  ao.content = SL_CONTENT_DIR;
+  ao.prefs = dir.path() / "prefs.sqlite3";
+  ao.headless = false;
+  ao.logToStderr = false;
+  Application app(ao);
+  // An X display asked for and none there; then no driver named, where SDL falls back to
+  // drawing off screen, which a player would never see (unless a console driver answers).
+  std::vector<const char*> drivers{"x11"};
+  if (!std::filesystem::exists("/dev/dri")) drivers.push_back(nullptr);
+  for (const char* driver : drivers) {
+    if (driver)
+      setenv("SDL_VIDEODRIVER", driver, 1);
+    else
+      unsetenv("SDL_VIDEODRIVER");
+    DesktopClient client(app, ClientOptions{});
+    std::string error;
+    EXPECT_FALSE(client.open(error));
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_NE(error.find("xvfb-run"), std::string::npos) << error;
+    EXPECT_NE(error.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << error;
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  }
+  if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+TEST(DesktopCamera, PicksTheEnabledCameraWithTheGreatestDepth) {
+  test::WorldFixture f;
+  f.writeScenes({{"cams", R"({"objects": [
+    {"name": "A", "components": [{"type": "Camera", "depth": 1}]},
+    {"name": "B", "components": [{"type": "Camera", "depth": 5, "enabled": false}]},
+    {"name": "C", "active": false, "components": [{"type": "Camera", "depth": 9}]},
+    {"name": "D", "components": [{"type": "Camera", "depth": 1}]}
+  ]})"}});
+  f.make();
+  ASSERT_TRUE(f.world->loadScene(0));
+  f.frames(1);
+  const Camera* c = SceneRenderer::pickCamera(*f.world);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->gameObject().name(), "A") << "the first of equal depths";
+  f.world->find("B")->getComponent<Camera>()->setEnabled(true);
+  EXPECT_EQ(SceneRenderer::pickCamera(*f.world)->gameObject().name(), "B");
+}
+
+}  // namespace
+}  // namespace sl
