@@ -141,15 +141,15 @@ void AudioPlayer::update(const World& world) {
       Voice& v = voices_[&s];
       if (v.source.get() != &s) v = Voice{Ref<AudioSource>(const_cast<AudioSource*>(&s))};
       v.seen = frame_;
+      if (s.oneShotSerial != v.oneShotSerial) {
+        // A one-shot plays over whatever the source plays and is not tracked as its voice.
+        Voice shot;
+        start(shot, chunk(s.lastOneShot), s.volume * s.oneShotVolume, false);
+        v.oneShotSerial = s.oneShotSerial;
+      }
       if (s.playSerial != v.serial) {
-        // play() raises the playing flag; playOneShot() leaves it as it was.
-        const bool oneShot = !s.lastOneShot.empty() && (!s.playing || v.playing);
-        if (oneShot) {
-          start(v, chunk(s.lastOneShot), s.volume, false);
-        } else {
-          stop(v);
-          start(v, chunk(s.clip), s.volume, s.loop);
-        }
+        stop(v);
+        start(v, chunk(s.clip), s.volume, s.loop);
         v.serial = s.playSerial;
       } else if (v.playing && !s.playing) {
         stop(v);

@@ -43,6 +43,7 @@ class AudioPlayer {
   struct Voice {
     Ref<AudioSource> source;
     uint32_t serial = 0;
+    uint32_t oneShotSerial = 0;
     bool playing = false;
     int channel = -1;
     Mix_Chunk* chunk = nullptr;

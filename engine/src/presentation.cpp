@@ -40,8 +40,8 @@ void AudioSource::play() {
 
 void AudioSource::playOneShot(std::string_view clipName, float vol) {
   lastOneShot.assign(clipName.data(), clipName.size());
-  (void)vol;
-  ++playSerial;
+  oneShotVolume = vol;
+  ++oneShotSerial;
 }
 
 void AudioSource::awake() {

@@ -54,9 +54,12 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;
   bool playing = false;
-  /// Changes with every play request, so a renderer can tell a new play from a running one.
+  /// Changes with every play(), so a renderer can tell a new play from a running one.
   uint32_t playSerial = 0;
+  /// Changes with every playOneShot(); the clip and volume of the last one are kept beside it.
+  uint32_t oneShotSerial = 0;
   std::string lastOneShot;
+  float oneShotVolume = 1;
 
   void play();
   void pause() { playing = false; }
