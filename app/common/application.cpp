@@ -10,6 +10,12 @@
 #ifdef SL_HAVE_SERVICES
 #include "services/services.h"
 #endif
+#ifdef SL_HAVE_SOLDIERS
+#include "soldiers/soldier_hooks.h"
+#endif
+#ifdef SL_HAVE_PLAYER
+#include "player/player_hooks.h"
+#endif
 
 namespace sl {
 
@@ -70,6 +76,17 @@ Application::Application(AppOptions opt) : opt_(std::move(opt)) {
   world_->addSystem(physics.get());
   physics_ = std::move(physics);
 #endif
+  // The frameworks' hook points; the game attaches its reactions to them.
+#ifdef SL_HAVE_SOLDIERS
+  auto soldierHooks = std::make_shared<SoldierHooks>();
+  world_->setService<SoldierHooks>(soldierHooks.get());
+  hooks_.push_back(soldierHooks);
+#endif
+#ifdef SL_HAVE_PLAYER
+  auto playerHooks = std::make_shared<PlayerHooks>();
+  world_->setService<PlayerHooks>(playerHooks.get());
+  hooks_.push_back(playerHooks);
+#endif
 #ifdef SL_HAVE_SERVICES
   // analytics.ndjson goes beside the store file, in the game's data folder.
   services_ = installServices(*world_, device_, opt_.headless, prefs_->path().parent_path());
@@ -86,6 +103,7 @@ Application::~Application() {
   world_.reset();
   physics_.reset();
   services_.reset();
+  hooks_.clear();
 }
 
 bool Application::boot() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -69,7 +70,10 @@ class Application {
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<World> world_;
   std::unique_ptr<WorldSystem> physics_;  ///< the PhysicsWorld when the build has physics
-  std::shared_ptr<void> services_;        ///< the ad and analytics services when the build has them
+  std::shared_ptr<void> services_;
+  std::vector<std::shared_ptr<void>>
+      hooks_;  ///< the frameworks' hook services
+               ///< the ad and analytics services when the build has them
 };
 
 }  // namespace sl

@@ -2,6 +2,7 @@
 /// The physics facade: colliders, rigid bodies, ray casts and trigger contacts. Nothing above
 /// this header sees the physics library behind it.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -20,6 +21,10 @@ class Rigidbody;
 /// contacts instead of blocking. The collider's layer is its object's layer.
 class Collider : public Component {
  public:
+  Collider() = default;
+  /// A copy gets its own shape in the simulation once it is enabled.
+  Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
+
   bool isTrigger = false;
   /// Offset of the shape from the object's origin, in local space.
   Vec3 center;
@@ -36,6 +41,7 @@ class Collider : public Component {
 
  protected:
   friend class PhysicsWorld;
+  friend class Rigidbody;
   struct Body;  ///< the physics library's object, owned by PhysicsWorld
   Body* body_ = nullptr;
 };
@@ -64,18 +70,35 @@ enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 /// kinematic).
 class Rigidbody : public Component {
  public:
+  Rigidbody() = default;
+  /// A copy starts with the original's settings and velocity and gets its own body.
+  Rigidbody(const Rigidbody& o)
+      : Component(o),
+        mass(o.mass),
+        isKinematic(o.isKinematic),
+        useGravity(o.useGravity),
+        drag(o.drag),
+        angularDrag(o.angularDrag),
+        velocity_(o.velocity()),
+        angularVelocity_(o.angularVelocity()) {}
+
   float mass = 1;
   bool isKinematic = false;
   bool useGravity = true;
   float drag = 0;
   float angularDrag = 0.05f;
 
+  /// Linear velocity in world space (a kinematic body's follows its transform's motion).
   Vec3 velocity() const;
   void setVelocity(const Vec3& v);
+  /// Angular velocity in radians per second about world axes.
   Vec3 angularVelocity() const;
   void setAngularVelocity(const Vec3& v);
+  /// Pushes a dynamic body; kinematic bodies ignore forces. Force and Acceleration act over the
+  /// next fixed step, Impulse and VelocityChange at once.
   void addForce(const Vec3& f, ForceMode mode = ForceMode::Force);
   void addTorque(const Vec3& t, ForceMode mode = ForceMode::Force);
+  /// Same as setting isKinematic: a kinematic body follows its transform and is moved by nothing.
   void setKinematic(bool k);
 
   void awake() override;
@@ -85,6 +108,11 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class Collider;
+  struct Body;  ///< the physics library's body, owned by PhysicsWorld
+  Body* body_ = nullptr;
+  /// The body after pending structure and settings are applied; null when none is built.
+  Body* built();
   Vec3 velocity_, angularVelocity_;  ///< kept while no body exists yet
 };
 
@@ -98,12 +126,26 @@ struct RaycastHit {
 
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
+/// How far a ray of unlimited length reaches: beyond it single precision loses the hit point.
+inline constexpr float kRayReach = 10000;
+
+/// The options of a ray cast, for callers that need more than the short form.
+struct RaycastQuery {
+  float maxDistance = kInfinity;
+  uint32_t layerMask = kAllLayers;
+  /// Its colliders are skipped; with `ignoreDescendants` those of its whole subtree as well (a
+  /// soldier looking out past its own hit boxes).
+  const GameObject* ignore = nullptr;
+  bool ignoreDescendants = false;
+  bool hitTriggers = false;
+};
 
 /// The physics of one world: steps in the world's fixed step, delivers trigger-enter contacts
 /// to the components of both objects, answers queries. Registered as the world's service.
 class PhysicsWorld : public WorldSystem {
  public:
   explicit PhysicsWorld(World& w);
+  /// Frees the simulation without reading any component: destroy it after the world.
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -111,26 +153,40 @@ class PhysicsWorld : public WorldSystem {
   /// The physics of `w`, or null when the application runs without physics.
   static PhysicsWorld* of(World& w) { return w.service<PhysicsWorld>(); }
 
+  /// Applies to bodies that use gravity, from the next fixed step.
   Vec3 gravity{0, -9.81f, 0};
 
   /// Closest hit along `direction` from `origin` within `maxDistance` on the layers of
   /// `layerMask`. Triggers are skipped unless `hitTriggers`; `ignore` (and every collider of
-  /// its object) is skipped, so a shooter inside its own collider is not hit.
+  /// its object) is skipped, so a shooter inside its own collider is not hit. A ray that starts
+  /// inside a shape never hits that shape.
   bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                float maxDistance = kInfinity, uint32_t layerMask = kAllLayers,
                const GameObject* ignore = nullptr, bool hitTriggers = false) const;
+  /// The same with every option in one query.
+  bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+               const RaycastQuery& query) const;
   /// Solid colliders whose shapes touch the sphere; `out` is reused.
   void overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
                      uint32_t layerMask = kAllLayers) const;
-  /// Stops (or restarts) collisions and contacts between two colliders.
+  /// Stops (or restarts) collisions and contacts between two colliders. A collider that is one
+  /// of several of a rigid body keeps that whole body from colliding with the other.
   void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
   bool collisionIgnored(const Collider& a, const Collider& b) const;
+
+  /// Brings every collider to its object's pose now; the world does this each fixed step and
+  /// after the updates, so only code that moves objects and queries in the same update needs it.
+  void syncTransforms();
+  /// Colliders that have a shape in the simulation (enabled, on active objects).
+  std::size_t colliderCount() const;
 
   void fixedStep(float dt) override;
   void afterUpdate() override;
 
  private:
   struct Impl;
+  /// Applies what changed about `r` before game code reads or pushes it.
+  void prepare(Rigidbody& r);
   std::unique_ptr<Impl> impl_;
   friend class Collider;
   friend class Rigidbody;

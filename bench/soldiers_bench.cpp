@@ -1,0 +1,168 @@
+// One frame of an arena: 15 soldiers hunting a stand-in player that circles the arena and fires
+// one ray a frame into whatever it aims at, over a floor with 40 obstacles and the physics
+// stepping. Reports time per frame and heap allocations per steady-state frame (operator new and
+// the physics library's own allocator).
+
+#include <benchmark/benchmark.h>
+
+// Only to count the physics library's allocations, which bypass operator new.
+#include <bullet/LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/presentation.h"
+#include "engine/world.h"
+#include "physics/physics.h"
+#include "soldiers/enemy_hit_box.h"
+#include "soldiers/nav_surface.h"
+#include "soldiers/soldier_ai.h"
+#include "soldiers/soldier_health.h"
+#include "soldiers/soldier_hooks.h"
+#include "soldiers/soldier_types.h"
+#include "support/alloc_counter.h"
+
+namespace sl {
+namespace {
+
+std::atomic<std::size_t> gBulletAllocs{0};
+
+void* countingAlloc(std::size_t size) {
+  gBulletAllocs.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
+}
+void countingFree(void* p) {
+  std::free(p);
+}
+
+/// The player as the soldiers see it: it walks a circle, takes their damage, and shoots one ray
+/// a frame at the chest of one soldier after another, damaging the hit box it finds.
+class BenchPlayer : public Component {
+ public:
+  float taken = 0;
+  int shotsLanded = 0;
+  float angle = 0;
+  std::vector<Ref<GameObject>> targets;
+  void ApplyDamage(float d) { taken += d; }
+  void update() override {
+    angle += 0.4f * time().deltaTime;
+    GameObject& self = gameObject();
+    self.setPosition({std::sin(angle) * 9, 0.9f, std::cos(angle) * 9});
+    const auto pick = static_cast<std::size_t>(time().frameCount / 20) % targets.size();
+    if (GameObject* t = targets[pick].get()) self.lookAt(t->position() + Vec3{0, 0.45f, 0});
+    RaycastHit hit;
+    const PhysicsWorld* physics = PhysicsWorld::of(world());
+    if (physics && physics->raycast(self.position() + Vec3{0, 0.6f, 0}, self.forward(), hit,
+                                    kInfinity, static_cast<uint32_t>(kNotSoldierBodies), &self))
+      if (auto* box = hit.object->getComponent<EnemyHitBox>()) {
+        box->applyDamage(1);
+        ++shotsLanded;
+      }
+  }
+};
+
+struct Arena {
+  Arena() {
+    btAlignedAllocSetCustom(&countingAlloc, &countingFree);
+    registerEngineTypes(reg);
+    registerPhysicsTypes(reg);
+    registerSoldierTypes(reg);
+    reg.add<BenchPlayer>("BenchPlayer").op("ApplyDamage", &BenchPlayer::ApplyDamage);
+    world = std::make_unique<World>(reg, log, SL_CONTENT_DIR);
+    physics = std::make_unique<PhysicsWorld>(*world);
+    world->setService<PhysicsWorld>(physics.get());
+    world->addSystem(physics.get());
+    // What the game attaches: counters and a freeze flag that stays down.
+    hooks.onDeathCheck = [this](SoldierHealth&) { ++deaths; };
+    hooks.onHitBoxDamaged = [this](EnemyHitBox& b) { headShots += b.damageMultiplier >= 4; };
+    hooks.onAiLateUpdate = [this](SoldierAI&) { frozen += freeze ? 1 : 0; };
+    world->setService<SoldierHooks>(&hooks);
+    world->scheduler().reserve(64, 64);
+
+    GameObject& floor = world->createObject("Floor");
+    floor.setPosition({0, -0.5f, 0});
+    floor.addComponent<BoxCollider>().size = {60, 1, 60};
+    for (int i = 0; i < 40; ++i) {
+      GameObject& o = world->createObject("Crate" + std::to_string(i));
+      const float a = static_cast<float>(i) * 0.7f;
+      const float r = 5 + static_cast<float>(i % 5) * 4.5f;
+      o.setPosition({std::sin(a) * r, 1, std::cos(a) * r});
+      o.setEulerAngles({0, static_cast<float>(i * 23 % 90), 0});
+      o.addComponent<BoxCollider>().size = {1.5f + static_cast<float>(i % 3), 2, 1};
+    }
+    world->createObject("Navigation").addComponent<NavSurface>().size = {60, 60};
+
+    GameObject& p = world->createObject("Player");
+    p.setTag("Player");
+    p.addComponent<CapsuleCollider>().height = 1.8f;
+    player = &p.addComponent<BenchPlayer>();
+
+    GameObject* soldier = world->prefab("prefabs/soldier_enemy.json");
+    for (int i = 0; i < 15; ++i) {
+      const float a = static_cast<float>(i) * 0.4189f;  // 2 pi / 15
+      GameObject* s = world->instantiate(*soldier, {std::sin(a) * 24, 0, std::cos(a) * 24},
+                                         Quat::euler(0, a * kRadToDeg + 180, 0));
+      // They fight for the whole run.
+      s->getComponent<SoldierHealth>()->health = 1e9f;
+      player->targets.emplace_back(s);
+    }
+  }
+  ~Arena() {
+    world.reset();
+    physics.reset();
+  }
+  TypeRegistry reg;
+  Log log;
+  std::unique_ptr<World> world;
+  std::unique_ptr<PhysicsWorld> physics;
+  SoldierHooks hooks;
+  BenchPlayer* player = nullptr;
+  int deaths = 0, headShots = 0, frozen = 0;
+  bool freeze = false;
+};
+
+void BM_ArenaFrame15Soldiers(benchmark::State& state) {
+  Arena arena;
+  World& w = *arena.world;
+  // Warm up: starts run, paths are planned, queues and caches reach their steady sizes.
+  for (int i = 0; i < 600; ++i) w.step(1.0 / 60.0);
+  std::size_t allocs = 0, bulletAllocs = 0;
+  long long frames = 0;
+  for (auto _ : state) {
+    const std::size_t before = bench::allocationCount();
+    const std::size_t bulletBefore = gBulletAllocs.load();
+    w.step(1.0 / 60.0);
+    allocs += bench::allocationCount() - before;
+    bulletAllocs += gBulletAllocs.load() - bulletBefore;
+    ++frames;
+  }
+  const auto per = [&](double v) { return benchmark::Counter(v / static_cast<double>(frames)); };
+  state.counters["allocs_per_frame"] = per(static_cast<double>(allocs));
+  state.counters["bullet_allocs_per_frame"] = per(static_cast<double>(bulletAllocs));
+  std::vector<SoldierAI*> ais;
+  w.findObjectsOfType(ais);
+  int chasing = 0, attacking = 0, searching = 0, idle = 0, shots = 0;
+  for (SoldierAI* ai : ais) {
+    chasing += ai->state == SoldierAI::State::Chase;
+    attacking += ai->state == SoldierAI::State::Attack;
+    searching += ai->state == SoldierAI::State::Search;
+    idle += ai->state == SoldierAI::State::Idle;
+    shots += ai->shotsFired;
+  }
+  state.counters["soldiers_chasing"] = chasing;
+  state.counters["soldiers_attacking"] = attacking;
+  state.counters["soldiers_searching"] = searching;
+  state.counters["soldiers_idle"] = idle;
+  state.counters["soldier_shots"] = shots;
+  state.counters["player_hits_landed"] = arena.player->shotsLanded;
+  state.counters["head_shots"] = arena.headShots;
+}
+BENCHMARK(BM_ArenaFrame15Soldiers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace sl

@@ -1,0 +1,33 @@
+// Colliders: their bodies come and go with the component's enabled state.
+
+#include "physics_impl.h"
+
+namespace sl {
+
+Rigidbody* Collider::attachedRigidbody() const {
+  for (const GameObject* o = &gameObject(); o; o = o->parent())
+    if (auto* r = o->getComponent<Rigidbody>(); r && r->isActiveAndEnabled()) return r;
+  return nullptr;
+}
+
+Vec3 Collider::worldCenter() const {
+  return gameObject().transformPoint(center);
+}
+
+void Collider::awake() {}
+
+void Collider::onEnable() {
+  // Without a physics service (tests of other modules, tools) a collider is plain data.
+  if (PhysicsWorld* p = PhysicsWorld::of(world())) p->impl_->addCollider(*this);
+}
+
+void Collider::onDisable() {
+  if (!body_) return;
+  if (PhysicsWorld* p = PhysicsWorld::of(world())) p->impl_->removeCollider(*this);
+}
+
+void Collider::onDestroy() {
+  onDisable();
+}
+
+}  // namespace sl

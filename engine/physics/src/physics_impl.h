@@ -1,0 +1,212 @@
+#pragma once
+// The physics library behind the facade: the Bullet world and the bodies of colliders and rigid
+// bodies. Private to engine/physics; nothing outside this folder includes Bullet.
+//
+// Model:
+//  - a solid collider with a live rigid body on its object or an ancestor is a child shape of that
+//    body's compound; every other collider has an object of its own (static, or a ghost when it
+//    is a trigger) that follows its scene object's pose;
+//  - structure (which collider belongs where) is settled lazily by flush(), before each step and
+//    each query, so that components may enable in any order;
+//  - poses are taken from the scene objects by sync() at every fixed step and after the updates;
+//    dynamic bodies write their pose back after each step.
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "physics/physics.h"
+#include "pose_source.h"
+
+namespace sl {
+
+inline btVector3 toBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+inline Vec3 fromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quat fromBt(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
+
+enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
+
+/// A collider's shape in world units (object scale applied); a change rebuilds the shape.
+struct ShapeForm {
+  ShapeKind kind = ShapeKind::Box;
+  int axis = 1;  ///< capsule axis
+  /// Box: half extents. Sphere: radius in x. Capsule: radius in x, total height in y.
+  Vec3 dims;
+  bool operator==(const ShapeForm&) const = default;
+};
+
+/// A collider's own settings that shape its body.
+using ShapeParams = std::array<float, 7>;
+
+/// Tags in btCollisionObject::getUserIndex, telling what the user pointer names.
+enum : int { kOwnObject = 1, kRigidObject = 2 };
+
+struct Collider::Body {
+  /// Valid for the body's whole life: the collider frees its body in its disable and destroy
+  /// hooks, and the physics frees bodies without reading them once the world is gone.
+  Collider* collider = nullptr;
+  uint64_t serial = 0;  ///< creation order, for a deterministic order of contacts
+  ShapeKind kind = ShapeKind::Box;
+  ShapeForm form;        ///< what `shape` was built from
+  float bound = 0;       ///< radius of a sphere about the shape's centre that holds it
+  bool trigger = false;  ///< what the body was placed as
+  std::unique_ptr<btCollisionShape> shape;
+  /// The collider's own object (static or trigger ghost), null while it is a part of a rigid body.
+  std::unique_ptr<btCollisionObject> object;
+  Rigidbody::Body* rigid = nullptr;  ///< the rigid body whose compound holds `shape`
+  int child = -1;                    ///< index in that compound
+  /// Own object: the world pose last given to it. Part: its pose relative to the rigid body.
+  btTransform pose = btTransform::getIdentity();
+  bool placed = false;  ///< placement settled since the last structural change
+  /// What form and pose were last computed from.
+  PoseSource source;
+  ShapeParams params{};
+};
+
+struct Rigidbody::Body {
+  Rigidbody* rigidbody = nullptr;  ///< valid for the body's whole life, as Collider::Body's
+  uint64_t serial = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<Collider::Body*> parts;
+  bool dirty = true;  ///< parts changed: rebuild the compound before the next use
+  bool inWorld = false;
+  // What the body was built from; a change is applied at the next sync.
+  float mass = 1;
+  bool kinematic = false;
+  bool gravity = true;
+  float drag = 0, angularDrag = 0;
+  Vec3 gravityVector;
+  /// The pose last written to the object (dynamic) or read from it (kinematic): a different pose
+  /// found on the object means game code moved it.
+  Vec3 pose;
+  Quat rotation;
+  PoseSource source;  ///< what `pose` was last compared against
+};
+
+struct PhysicsWorld::Impl {
+  /// One collider touching another, as seen by the trigger pass.
+  struct Touch {
+    uint64_t a = 0, b = 0;  ///< body serials, a < b
+    Collider::Body* first = nullptr;
+    Collider::Body* second = nullptr;
+    bool operator<(const Touch& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const Touch& o) const { return a == o.a && b == o.b; }
+  };
+
+  /// Two colliders that must not collide, as asked by ignoreCollision.
+  struct IgnoredPair {
+    Ref<Collider> a, b;
+  };
+
+  explicit Impl(World& w);
+  ~Impl();
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  /// Sweep and prune: a small move costs a few swaps, where a tree would search for new pairs.
+  /// Rays and box queries still go through its internal tree.
+  btAxisSweep3 broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics;
+  btGhostPairCallback ghostPairs;
+  Vec3 gravity;
+
+  std::vector<Collider::Body*> colliders;  ///< live collider bodies in creation order
+  std::vector<Rigidbody::Body*> rigids;    ///< live rigid bodies in creation order
+  std::vector<Collider::Body*> triggers;   ///< the colliders placed as ghosts
+  std::vector<IgnoredPair> ignored;
+  bool structureDirty = false;
+  uint64_t nextSerial = 1;
+
+  // Scratch of the trigger pass, kept so that a steady scene does not allocate.
+  std::vector<Touch> touching, touchingNow;
+  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> enters;
+  btManifoldArray manifolds;
+
+  // Lifetime of bodies, called by the components' hooks.
+  void addCollider(Collider& c);
+  void removeCollider(Collider& c);
+  void addRigid(Rigidbody& r);
+  void removeRigid(Rigidbody& r);
+
+  /// Settles where every collider belongs and rebuilds changed rigid bodies.
+  void flush();
+  /// Takes every pose from the scene objects.
+  void sync();
+  void step(float dt);
+  void writeBack();
+  void collectContacts();
+  void deliverContacts();
+
+  // Pieces of the above.
+  void place(Collider::Body& b);
+  void detach(Collider::Body& b);
+  void makeOwnObject(Collider::Body& b);
+  void destroyOwnObject(Collider::Body& b);
+  void rebuildRigid(Rigidbody::Body& r);
+  void applyRigidSettings(Rigidbody::Body& r);
+  bool rigidSettingsChanged(const Rigidbody::Body& r) const;
+  void syncOwn(Collider::Body& b);
+  void syncRigid(Rigidbody::Body& r);
+  std::unique_ptr<btCollisionShape> buildShape(Collider::Body& b, const ShapeForm& form) const;
+  ShapeForm formOf(const Collider::Body& b) const;
+  static ShapeParams paramsOf(const Collider::Body& b);
+  static void setForm(Collider::Body& b, const ShapeForm& form);
+  static btTransform worldPoseOf(const Collider& c);
+  static btTransform objectPoseOf(const GameObject& o);
+  /// World position of `local` (in o's space) and o's world rotation, in one walk up the
+  /// hierarchy, composed as GameObject::transformPoint and rotation() compose them.
+  static void compose(const GameObject& o, const Vec3& local, Vec3& position, Quat& rotation);
+  Rigidbody::Body* rigidFor(const Collider& c) const;
+  void applyIgnores(const Collider::Body& b);
+  void releaseIgnores(const Collider::Body& b);
+  void addOwnToWorld(Collider::Body& b);
+  /// True when the broadphase has room for one more object; logs once about `what` otherwise.
+  bool admit(const GameObject& what);
+  bool warnedFull = false;
+  static btTransform relativePose(const Collider& c, const GameObject& rigidObject);
+  btCollisionObject* objectOf(const Collider::Body& b) const;
+  void forgetTouches(const Collider::Body& b);
+
+  /// The collider body behind a hit on `o` (child `index` of a compound).
+  static Collider::Body* bodyOf(const btCollisionObject* o, int index);
+  /// True when queries with these options see `b`.
+  static bool visible(const Collider::Body& b, uint32_t mask, const GameObject* ignore,
+                      bool ignoreDescendants, bool hitTriggers);
+  bool pairIgnored(const Collider* a, const Collider* b) const;
+  /// Turns Bullet's collision check between the objects of two colliders on or off.
+  void setObjectsIgnored(const Collider::Body& a, const Collider::Body& b, bool ignore);
+  /// Bounds of the broadphase, and how many objects it holds.
+  static constexpr float kWorldExtent = 4096;
+  static constexpr int kMaxObjects = 16384;
+
+  /// The pose of `b`'s shape in the simulation: its own object's, or its rigid body's with the
+  /// part's offset.
+  static btTransform simPose(const Collider::Body& b);
+  /// Exact shape tests in the simulation's poses, for the queries.
+  static bool touchesSphere(const Collider::Body& b, const btTransform& pose,
+                            const btVector3& center, float radius);
+  /// First hit of a ray from outside the shape within `maxT`; a ray that starts inside misses.
+  static bool rayHitsShape(const Collider::Body& b, const btTransform& pose,
+                           const btVector3& origin, const btVector3& dir, float maxT, float& t,
+                           btVector3& normal);
+
+  struct RayCallback;
+};
+
+}  // namespace sl

@@ -1,0 +1,255 @@
+// Ray casts and sphere overlaps. Bullet's broadphase finds the candidates; the shapes are boxes,
+// spheres and capsules, which exact tests answer faster than the library's general convex cast.
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics_impl.h"
+
+namespace sl {
+
+namespace {
+
+/// Entry of a ray from `o` along unit `d` into a sphere; false from inside or behind.
+bool raySphere(const btVector3& o, const btVector3& d, const btVector3& c, float r, float& t) {
+  const btVector3 oc = o - c;
+  const float b = oc.dot(d);
+  const float cc = oc.length2() - r * r;
+  if (cc < 0) return false;
+  const float disc = b * b - cc;
+  if (disc < 0) return false;
+  t = -b - std::sqrt(disc);
+  return t >= 0;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Impl::visible(const Collider::Body& b, uint32_t mask, const GameObject* ignore,
+                                 bool ignoreDescendants, bool hitTriggers) {
+  if (b.trigger && !hitTriggers) return false;
+  const GameObject& o = b.collider->gameObject();
+  const int layer = o.layer();
+  if (layer < 0 || layer > 31 || !(mask & (1u << static_cast<unsigned>(layer)))) return false;
+  if (ignore) {
+    if (&o == ignore) return false;
+    if (ignoreDescendants)
+      for (const GameObject* p = o.parent(); p; p = p->parent())
+        if (p == ignore) return false;
+  }
+  return true;
+}
+
+btTransform PhysicsWorld::Impl::simPose(const Collider::Body& b) {
+  if (b.rigid && b.rigid->body) return b.rigid->body->getWorldTransform() * b.pose;
+  return b.pose;
+}
+
+bool PhysicsWorld::Impl::rayHitsShape(const Collider::Body& b, const btTransform& pose,
+                                      const btVector3& origin, const btVector3& dir, float maxT,
+                                      float& t, btVector3& normal) {
+  const btMatrix3x3& basis = pose.getBasis();
+  // The ray in the shape's frame.
+  const btVector3 o = pose.invXform(origin);
+  const btVector3 d = basis.transpose() * dir;
+  const Vec3& dims = b.form.dims;
+  switch (b.kind) {
+    case ShapeKind::Box: {
+      const float h[3] = {dims.x, dims.y, dims.z};
+      float tmin = -BT_LARGE_FLOAT, tmax = BT_LARGE_FLOAT;
+      int axis = -1;
+      float sign = 0;
+      for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+          if (std::fabs(o[i]) > h[i]) return false;
+          continue;
+        }
+        const float inv = 1 / d[i];
+        float t1 = (-h[i] - o[i]) * inv, t2 = (h[i] - o[i]) * inv;
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > tmin) {
+          tmin = t1;
+          axis = i;
+          sign = d[i] > 0 ? -1.0f : 1.0f;
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
+      }
+      if (axis < 0 || tmin < 0 || tmin > maxT) return false;
+      t = tmin;
+      btVector3 n(0, 0, 0);
+      n[axis] = sign;
+      normal = basis * n;
+      return true;
+    }
+    case ShapeKind::Sphere: {
+      if (!raySphere(o, d, btVector3(0, 0, 0), dims.x, t) || t > maxT) return false;
+      normal = basis * ((o + d * t) / dims.x);
+      return true;
+    }
+    case ShapeKind::Capsule: {
+      const int a = b.form.axis;
+      const float r = dims.x;
+      const float half = std::max(0.0f, dims.y * 0.5f - r);
+      // Starting inside (within r of the core segment) is no hit, as for the other shapes.
+      btVector3 core(0, 0, 0);
+      core[a] = std::clamp(o[a], -half, half);
+      if ((o - core).length2() < r * r) return false;
+      float best = BT_LARGE_FLOAT;
+      btVector3 n;
+      // The side: the infinite cylinder, kept where it lies between the caps.
+      btVector3 oRad = o, dRad = d;
+      oRad[a] = 0;
+      dRad[a] = 0;
+      const float qa = dRad.length2();
+      if (qa > 1e-12f) {
+        const float qb = oRad.dot(dRad);
+        const float qc = oRad.length2() - r * r;
+        const float disc = qb * qb - qa * qc;
+        if (disc >= 0) {
+          const float ts = (-qb - std::sqrt(disc)) / qa;
+          const float along = o[a] + d[a] * ts;
+          if (ts >= 0 && std::fabs(along) <= half) {
+            best = ts;
+            n = (oRad + dRad * ts) / r;
+          }
+        }
+      }
+      for (float end : {-half, half}) {
+        btVector3 c(0, 0, 0);
+        c[a] = end;
+        float tc;
+        if (raySphere(o, d, c, r, tc) && tc < best) {
+          best = tc;
+          n = (o + d * tc - c) / r;
+        }
+      }
+      if (best > maxT) return false;
+      t = best;
+      normal = basis * n;
+      return true;
+    }
+  }
+  return false;
+}
+
+/// Closest hit among the broadphase's candidates that pass the query's filters.
+struct PhysicsWorld::Impl::RayCallback final : btBroadphaseRayCallback {
+  RayCallback(const RaycastQuery& query, const btVector3& from, const btVector3& dir, float reach)
+      : q(query), origin(from), direction(dir), best(reach) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = reach;
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kOwnObject) {
+      const auto& b = *static_cast<const Collider::Body*>(o->getUserPointer());
+      test(b, b.pose);
+    } else if (o->getUserIndex() == kRigidObject) {
+      for (const Collider::Body* p :
+           static_cast<const Rigidbody::Body*>(o->getUserPointer())->parts)
+        test(*p, o->getWorldTransform() * p->pose);
+    }
+    return true;
+  }
+
+  void test(const Collider::Body& b, const btTransform& pose) {
+    if (!visible(b, q.layerMask, q.ignore, q.ignoreDescendants, q.hitTriggers)) return;
+    float t;
+    btVector3 n;
+    // Strictly closer: of two hits at one distance the first found stays, as the broadphase's
+    // order is deterministic.
+    if (rayHitsShape(b, pose, origin, direction, best, t, n) && (!hit || t < best)) {
+      hit = &b;
+      best = t;
+      normal = n;
+    }
+  }
+
+  const RaycastQuery& q;
+  btVector3 origin, direction;
+  float best;
+  const Collider::Body* hit = nullptr;
+  btVector3 normal{0, 0, 0};
+};
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                           float maxDistance, uint32_t layerMask, const GameObject* ignore,
+                           bool hitTriggers) const {
+  RaycastQuery q;
+  q.maxDistance = maxDistance;
+  q.layerMask = layerMask;
+  q.ignore = ignore;
+  q.hitTriggers = hitTriggers;
+  return raycast(origin, direction, hit, q);
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                           const RaycastQuery& query) const {
+  impl_->flush();
+  const float len = direction.length();
+  if (!(len > 1e-12f) || !std::isfinite(len) || !(query.maxDistance > 0)) return false;
+  if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
+    return false;
+  const Vec3 dir = direction / len;
+  const float reach = std::min(query.maxDistance, kRayReach);
+  Impl::RayCallback cb(query, toBt(origin), toBt(dir), reach);
+  impl_->broadphase.rayTest(toBt(origin), toBt(origin + dir * reach), cb);
+  if (!cb.hit) return false;
+  hit.collider = cb.hit->collider;
+  hit.object = &hit.collider->gameObject();
+  hit.distance = cb.best;
+  hit.point = origin + dir * cb.best;
+  const btScalar n = cb.normal.length();
+  hit.normal = n > 0 ? fromBt(cb.normal / n) : -dir;
+  return true;
+}
+
+bool PhysicsWorld::Impl::touchesSphere(const Collider::Body& b, const btTransform& pose,
+                                       const btVector3& center, float radius) {
+  const btVector3 local = pose.invXform(center);
+  const Vec3& d = b.form.dims;
+  switch (b.kind) {
+    case ShapeKind::Box: {
+      const btVector3 nearest(std::clamp(local.x(), -d.x, d.x), std::clamp(local.y(), -d.y, d.y),
+                              std::clamp(local.z(), -d.z, d.z));
+      return (local - nearest).length2() <= radius * radius;
+    }
+    case ShapeKind::Sphere: {
+      const float r = radius + d.x;
+      return local.length2() <= r * r;
+    }
+    case ShapeKind::Capsule: {
+      const float half = std::max(0.0f, d.y * 0.5f - d.x);
+      btVector3 core(0, 0, 0);
+      core[b.form.axis] = std::clamp(local[b.form.axis], -half, half);
+      const float r = radius + d.x;
+      return (local - core).length2() <= r * r;
+    }
+  }
+  return false;
+}
+
+void PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                                 uint32_t layerMask) const {
+  impl_->flush();
+  out.clear();
+  if (!(radius >= 0) || !std::isfinite(center.x + center.y + center.z)) return;
+  const btVector3 c = toBt(center);
+  // In creation order, so that the answer does not depend on the broadphase's layout. The exact
+  // test of a primitive costs no more than a bounds test would.
+  for (const Collider::Body* b : impl_->colliders) {
+    const btCollisionObject* o = impl_->objectOf(*b);
+    if (!o || !o->getBroadphaseHandle()) continue;
+    if (!Impl::visible(*b, layerMask, nullptr, false, false)) continue;
+    const btTransform pose = Impl::simPose(*b);
+    const float reach = radius + b->bound;
+    if ((pose.getOrigin() - c).length2() > reach * reach) continue;
+    if (Impl::touchesSphere(*b, pose, c, radius)) out.push_back(b->collider);
+  }
+}
+
+}  // namespace sl

@@ -1,0 +1,18 @@
+#pragma once
+/// A bullet-hole decal, placed by the pool where shots land.
+
+#include "engine/component.h"
+#include "engine/handle.h"
+
+namespace sl {
+
+class BulletDecal : public Component {
+ public:
+  /// The object that moves with the decal (its own object when empty): what goes back to the
+  /// pool.
+  Ref<GameObject> root;
+
+  void awake() override;
+};
+
+}  // namespace sl

@@ -1,0 +1,130 @@
+#include "player/character_motor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/world.h"
+#include "physics/physics.h"
+#include "player/player_character.h"
+#include "player/player_controls.h"
+
+namespace sl {
+
+namespace {
+// Ground within this distance below the capsule counts as standing on it.
+constexpr float kGroundSlack = 0.15f;
+// Kept between the capsule and a wall so that the next frame's ray starts outside it.
+constexpr float kSkin = 0.02f;
+}  // namespace
+
+void CharacterMotor::awake() {
+  if (!capsule) capsule = gameObject().getComponent<CapsuleCollider>();
+  controls_ = gameObject().getComponent<PlayerControls>();
+  player_ = gameObject().getComponent<PlayerCharacter>();
+}
+
+void CharacterMotor::start() {
+  if (!controls_)
+    world().log().write("CharacterMotor on " + gameObject().path() +
+                        ": no PlayerControls on the object; the player cannot move");
+}
+
+float CharacterMotor::halfHeight() const {
+  if (const CapsuleCollider* c = capsule.get())
+    return 0.5f * c->height * std::fabs(gameObject().lossyScale().y);
+  return 1;
+}
+
+float CharacterMotor::radius() const {
+  if (const CapsuleCollider* c = capsule.get()) return c->radius;
+  return 0.5f;
+}
+
+void CharacterMotor::update() {
+  const float dt = time().deltaTime;
+  PlayerControls* in = controls_.get();
+  const bool locked = !in || inputStopped || (player_ && player_->paused);
+  inputX = locked ? 0 : std::clamp(in->move.x, -1.0f, 1.0f);
+  inputY = locked ? 0 : std::clamp(in->move.y, -1.0f, 1.0f);
+
+  if (!locked && in->crouchPress && !prone) crouched = !crouched;
+  sprintActive = !locked && in->sprintHold && !crouched && !prone;
+  const bool moving = inputX != 0 || inputY != 0;
+  proneMove = prone && moving;
+
+  PhysicsWorld* physics = PhysicsWorld::of(world());
+  GameObject& self = gameObject();
+  const float half = halfHeight();
+
+  // Ground: a ray down from the capsule centre, long enough for this frame's fall.
+  if (physics) {
+    RaycastHit hit;
+    const float reach = half + kGroundSlack + std::max(0.0f, -velocity.y * dt);
+    const bool below =
+        physics->raycast(self.position(), -Vec3::up(), hit, reach, kAllLayers, &self);
+    if (below && velocity.y <= 0) {
+      grounded = true;
+      velocity.y = 0;
+      Vec3 p = self.position();
+      p.y = hit.point.y + half;
+      self.setPosition(p);
+    } else {
+      grounded = false;
+      velocity.y -= gravity * dt;
+    }
+  } else {
+    // Without physics there is nothing to fall onto: the player keeps its height.
+    grounded = true;
+    velocity.y = 0;
+  }
+
+  canRun = sprintActive && grounded && inputY > 0;
+  if (grounded && !locked && in->jumpPress && !crouched && !prone) {
+    velocity.y = jumpSpeed;
+    grounded = false;
+    canRun = false;
+  }
+
+  float speed = walkSpeed;
+  if (prone)
+    speed = proneSpeed;
+  else if (crouched)
+    speed = crouchSpeed;
+  else if (canRun)
+    speed = sprintSpeed;
+  Vec3 fwd = self.forward();
+  fwd.y = 0;
+  fwd = fwd.normalized();
+  Vec3 right = self.right();
+  right.y = 0;
+  right = right.normalized();
+  Vec3 wish = right * inputX + fwd * inputY;
+  if (wish.lengthSquared() > 1) wish = wish.normalized();
+  velocity.x = wish.x * speed;
+  velocity.z = wish.z * speed;
+
+  moveHorizontally(Vec3{velocity.x, 0, velocity.z} * dt);
+  if (velocity.y != 0) self.translate(Vec3{0, velocity.y * dt, 0}, Space::World);
+}
+
+void CharacterMotor::moveHorizontally(const Vec3& delta) {
+  const float len = delta.length();
+  if (len <= 0) return;
+  GameObject& self = gameObject();
+  PhysicsWorld* physics = PhysicsWorld::of(world());
+  float allowed = len;
+  if (physics) {
+    const Vec3 dir = delta / len;
+    const float r = radius();
+    // Two rays, at the centre and near the feet, so that low crates stop the player too.
+    const Vec3 origins[2] = {self.position(), self.position() - Vec3::up() * (halfHeight() * 0.7f)};
+    for (const Vec3& o : origins) {
+      RaycastHit hit;
+      if (physics->raycast(o, dir, hit, len + r, kAllLayers, &self))
+        allowed = std::min(allowed, std::max(0.0f, hit.distance - r - kSkin));
+    }
+  }
+  if (allowed > 0) self.translate(delta * (allowed / len), Space::World);
+}
+
+}  // namespace sl

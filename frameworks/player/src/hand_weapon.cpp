@@ -1,0 +1,377 @@
+#include "player/hand_weapon.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "enemy_targets.h"
+#include "engine/presentation.h"
+#include "engine/world.h"
+#include "physics/physics.h"
+#include "player/character_motor.h"
+#include "player/damage_router.h"
+#include "player/first_person_camera.h"
+#include "player/player_character.h"
+#include "player/player_controls.h"
+#include "player/player_hooks.h"
+#include "player/pool_root.h"
+#include "player/thrown_grenade.h"
+#include "player/weapon_aim.h"
+#include "soldiers/soldier_types.h"
+
+namespace sl {
+
+namespace {
+constexpr double kFlashSeconds = 0.05;
+constexpr double kThrowFollowThrough = 0.25;
+}  // namespace
+
+void HandWeapon::awake() {
+  if (!gunObj) gunObj = &gameObject();
+  if (!weaponAnimator) weaponAnimator = gameObject().getComponentInChildren<Animator>(true);
+}
+
+void HandWeapon::start() {
+  // A new scene starts without a kill shot.
+  isLastEnim = false;
+  if (!player_) resolvePlayer();
+  fleshTag_ = world().tagId("Flesh");
+  hitBoxTag_ = world().tagId("HitBox");
+  if (!cameraAnimator)
+    if (GameObject* cam = world().mainCamera()) cameraAnimator = cam->getComponent<Animator>();
+}
+
+void HandWeapon::resolvePlayer() {
+  FirstPersonCamera* fc = nullptr;
+  if (GameObject* cam = world().mainCamera()) fc = cam->getComponent<FirstPersonCamera>();
+  if (!fc) fc = world().findObjectOfType<FirstPersonCamera>(true);
+  GameObject* p = fc ? fc->playerObj.get() : nullptr;
+  if (!p) {
+    world().log().write("HandWeapon on " + gameObject().path() +
+                        ": no player found; the main camera needs a FirstPersonCamera whose "
+                        "playerObj carries a PlayerCharacter");
+    return;
+  }
+  camera_ = fc;
+  playerObj_ = p;
+  player_ = p->getComponent<PlayerCharacter>();
+  aim_ = p->getComponent<WeaponAim>();
+}
+
+void HandWeapon::onDisable() {
+  shooting = false;
+  throwing_ = false;
+  if (GameObject* f = muzzleFlash.get()) f->setActive(false);
+  flashOffTime_ = -1;
+  // Putting the weapon away ends its reload (the engine stops its sequences with it).
+  if (WeaponAim* a = aim_.get(); a && a->weapon == this) a->reloading = false;
+}
+
+bool HandWeapon::inHand() const {
+  const PlayerCharacter* p = player_.get();
+  return p && p->weapon == this;
+}
+
+void HandWeapon::initializeWeapon() {
+  if (!player_) resolvePlayer();
+  const double now = time().time;
+  readyTime_ = offhandThrow ? now : now + drawTime;
+  offhandThrow = false;
+  nextFireTime_ = readyTime_;
+  shotUntil_ = 0;
+  shooting = false;
+  throwing_ = false;
+  released_ = false;
+  offhandDone_ = false;
+  doReload = false;
+  bulletsReloaded = 0;
+  if (GameObject* f = muzzleFlash.get()) f->setActive(false);
+  flashOffTime_ = -1;
+  setLights(useLight);
+}
+
+void HandWeapon::setLights(bool on) {
+  if (MeshRenderer* r = lightCone.get()) r->setEnabled(on);
+  if (Light* l = spotLight.get()) l->setEnabled(on);
+  if (Light* l = pointLight.get()) l->setEnabled(on);
+}
+
+void HandWeapon::update() {
+  PlayerCharacter* p = player_.get();
+  if (!p) return;
+  const double now = time().time;
+  if (flashOffTime_ >= 0 && now >= flashOffTime_) {
+    if (GameObject* f = muzzleFlash.get()) f->setActive(false);
+    flashOffTime_ = -1;
+  }
+  if (!inHand()) {
+    shooting = false;
+    return;
+  }
+  updateSprint();
+  PlayerControls* in = p->controls();
+  const bool canAct = in && !p->paused && !p->dead() && time().timeScale > 0;
+  if (canAct) {
+    CharacterMotor* m = p->motor();
+    const bool running = m && m->canRun;
+    switch (kind) {
+      case Kind::Gun:
+      case Kind::Melee:
+        if (!running && (automatic ? in->fireHold : in->firePress)) fire();
+        if (in->reloadPress || doReload) Reload();
+        break;
+      case Kind::Grenade: {
+        PlayerHooks* hooks = world().service<PlayerHooks>();
+        WeaponRosterLink* roster = hooks ? hooks->roster() : nullptr;
+        const bool offhand = roster && roster->offhandThrowActive();
+        if (!offhand) offhandDone_ = false;
+        if (offhand && !offhandDone_ && !throwing_ && ammo > 0 && now >= readyTime_) {
+          startSequence(throwSequence(true), "Throw");
+        } else if (!offhand && !running && in->firePress) {
+          fire();
+        }
+        break;
+      }
+      case Kind::Hands:
+        break;
+    }
+  }
+  shooting = now < shotUntil_;
+  aimHook();
+}
+
+void HandWeapon::updateSprint() {
+  const CharacterMotor* m = player_ ? player_->motor() : nullptr;
+  const bool run = m && m->canRun;
+  if (run == sprintState) return;
+  sprintState = run;
+  sprintAnimState = run;
+  if (Animator* a = weaponAnimator.get()) a->setTrigger(run ? "Sprint" : "IdleForward");
+  if (PlayerHooks* hooks = world().service<PlayerHooks>())
+    if (WeaponRosterLink* r = hooks->roster()) r->sprintSwitched();
+}
+
+Vec3 HandWeapon::shotDirection(const Quat& view) {
+  if (spread <= 0) return view * Vec3::forward();
+  Random& rnd = world().random();
+  const Quat off = Quat::euler(rnd.range(-spread, spread), rnd.range(-spread, spread), 0);
+  return (view * off) * Vec3::forward();
+}
+
+bool HandWeapon::fire() {
+  PlayerCharacter* p = player_.get();
+  if (!p || p->dead() || p->paused || kind == Kind::Hands) return false;
+  const double now = time().time;
+  if (now < readyTime_ || now < nextFireTime_) return false;
+  if (WeaponAim* a = aim_.get(); a && a->reloading) return false;
+
+  if (kind == Kind::Grenade) {
+    if (throwing_ || ammo <= 0) return false;
+    nextFireTime_ = now + fireRate;
+    shotUntil_ = nextFireTime_;
+    shooting = true;
+    startSequence(throwSequence(false), "Throw");
+    return true;
+  }
+  AudioSource* audio = gameObject().getComponent<AudioSource>();
+  if (nonReloadWeapon) {
+    if (kind == Kind::Gun) {
+      if (ammo <= 0) {
+        if (audio && !emptySound.empty()) audio->playOneShot(emptySound);
+        nextFireTime_ = now + fireRate;
+        return false;
+      }
+      --ammo;
+    }
+  } else {
+    if (bulletsLeft <= 0) {
+      if (audio && !emptySound.empty()) audio->playOneShot(emptySound);
+      nextFireTime_ = now + fireRate;
+      if (autoReload && ammo > 0) Reload();
+      return false;
+    }
+    --bulletsLeft;
+  }
+  nextFireTime_ = now + fireRate;
+  shotUntil_ = nextFireTime_;
+  shooting = true;
+
+  if (Animator* a = weaponAnimator.get()) a->setTrigger("Fire");
+  if (audio && !fireSound.empty()) audio->playOneShot(fireSound);
+  if (GameObject* f = muzzleFlash.get(); f && kind == Kind::Gun) {
+    f->setActive(true);
+    flashOffTime_ = now + kFlashSeconds;
+  }
+  if (ejectShells && kind == Kind::Gun)
+    if (GameObject* shell = shellTemplate.get())
+      world().instantiate(*shell, gameObject().position(), gameObject().rotation());
+
+  // Shots leave the eye along the view, so that they land where the crosshair is.
+  GameObject* eye = camera_ ? &camera_->gameObject() : gunObj.get();
+  if (!eye) eye = &gameObject();
+  const Vec3 origin = eye->position();
+  const Quat view = eye->rotation();
+  if (PhysicsWorld* physics = PhysicsWorld::of(world())) {
+    RaycastQuery q;
+    // Shots pass the soldiers' body capsules to reach the hit boxes inside.
+    q.layerMask = static_cast<uint32_t>(kNotSoldierBodies);
+    q.maxDistance = std::min(range, kRayReach);
+    q.ignore = playerObj_.get();
+    q.ignoreDescendants = true;
+    const int rays = std::max(1, projectileCount);
+    for (int i = 0; i < rays; ++i) {
+      const Vec3 dir = shotDirection(view);
+      RaycastHit hit;
+      if (physics->raycast(origin, dir, hit, q)) handleHit(hit, origin, dir);
+    }
+  }
+  if (FirstPersonCamera* c = camera_.get()) c->animationAngles.x -= recoil;
+  return true;
+}
+
+void HandWeapon::handleHit(const RaycastHit& hit, const Vec3& origin, const Vec3& dir) {
+  if (GameObject* marker = HitPoint.get()) marker->setPosition(hit.point);
+  GameObject* target = hit.object;
+  if (!target) return;
+  DamageInfo d;
+  d.amount = damage;
+  d.attackerPosition = origin;
+  d.point = hit.point;
+  d.direction = dir;
+  d.attacker = playerObj_;
+
+  // The framework's own damage: props, simple soldiers; enemy hit boxes come after the hook.
+  const DamageRouter::Receiver took = DamageRouter::deal(*target, d, false);
+  EnemyHitBox* box = enemy::hitBoxOn(*target);
+  const double now = time().time;
+  if (took == DamageRouter::Receiver::BodyPart || took == DamageRouter::Receiver::Soldier)
+    if (PlayerCharacter* p = player_.get()) p->hitTime = static_cast<float>(now);
+  if (took == DamageRouter::Receiver::None && !box)
+    if (PoolRoot* pool = PoolRoot::of(world())) pool->placeDecal(hit.point, hit.normal, target);
+  if (hit.collider)
+    if (Rigidbody* rb = hit.collider->attachedRigidbody(); rb && !rb->isKinematic)
+      rb->addForce(dir * force, ForceMode::Impulse);
+
+  PlayerHooks* hooks = world().service<PlayerHooks>();
+  const bool skip = hooks && hooks->weaponImpact(*this, hit, box);
+  if (box && !skip) {
+    enemy::damage(*box, d);
+    if (PlayerCharacter* p = player_.get()) p->hitTime = static_cast<float>(now);
+  }
+}
+
+void HandWeapon::aimHook() {
+  PlayerHooks* hooks = world().service<PlayerHooks>();
+  if (!hooks || !hooks->weaponAim.attached()) return;
+  GameObject* g = gunObj.get();
+  if (!g) return;
+  PhysicsWorld* physics = PhysicsWorld::of(world());
+  if (!physics) return;
+  RaycastQuery q;
+  q.layerMask = static_cast<uint32_t>(kNotSoldierBodies);
+  q.ignore = playerObj_.get();
+  q.ignoreDescendants = true;
+  RaycastHit hit;
+  if (!physics->raycast(g->position(), g->forward(), hit, q) || !hit.object) return;
+  const int tag = hit.object->tagId();
+  if (tag == fleshTag_ || (tag == hitBoxTag_ && enemy::aliveBehind(*hit.object)))
+    hooks->weaponAim(*this, hit);
+}
+
+void HandWeapon::Reload() {
+  if (kind != Kind::Gun || nonReloadWeapon) return;
+  WeaponAim* a = aim_.get();
+  if ((a && a->reloading) || bulletsLeft >= bulletsPerClip || ammo <= 0) {
+    doReload = false;
+    return;
+  }
+  // Asked for while the weapon is still being raised: it starts once the weapon is ready.
+  if (time().time < readyTime_) {
+    doReload = true;
+    return;
+  }
+  doReload = false;
+  startSequence(reloadSequence(), "Reload");
+}
+
+Sequence HandWeapon::reloadSequence() {
+  if (WeaponAim* a = aim_.get()) a->reloading = true;
+  if (Animator* an = weaponAnimator.get()) an->setTrigger("Reload");
+  if (!reloadSound.empty())
+    if (auto* audio = gameObject().getComponent<AudioSource>()) audio->playOneShot(reloadSound);
+  if (bulletsPerReload <= 0 || bulletsPerReload >= bulletsPerClip) {
+    co_await waitSeconds(reloadTime);
+    const int n = std::min(bulletsPerClip - bulletsLeft, ammo);
+    bulletsLeft += n;
+    ammo -= n;
+  } else {
+    // Step by step (a shell at a time): each step loads its share until full or out.
+    bulletsReloaded = 0;
+    while (bulletsLeft < bulletsPerClip && ammo > 0) {
+      co_await waitSeconds(reloadTime);
+      const int n = std::min({bulletsPerReload, bulletsPerClip - bulletsLeft, ammo});
+      bulletsLeft += n;
+      ammo -= n;
+      bulletsReloaded += n;
+    }
+    if (Animator* an = weaponAnimator.get()) an->setTrigger("Neutral");
+    bulletsReloaded = 0;
+  }
+  if (WeaponAim* a = aim_.get()) a->reloading = false;
+}
+
+Sequence HandWeapon::throwSequence(bool offhand) {
+  throwing_ = true;
+  released_ = false;
+  if (Animator* a = weaponAnimator.get()) a->setTrigger("Pull");
+  co_await waitSeconds(throwDelay);
+  // A held control keeps the grenade pulled; letting go throws it.
+  for (;;) {
+    PlayerCharacter* p = player_.get();
+    PlayerControls* in = p ? p->controls() : nullptr;
+    const bool held = in && (offhand ? in->grenadeHold : in->fireHold);
+    if (!held || (p && p->dead())) break;
+    co_await nextFrame();
+  }
+  if (Animator* a = weaponAnimator.get()) a->setTrigger("Throw");
+  releaseGrenade();
+  released_ = true;
+  co_await waitSeconds(kThrowFollowThrough);
+  throwing_ = false;
+  if (offhand) {
+    offhandDone_ = true;
+    if (PlayerHooks* hooks = world().service<PlayerHooks>())
+      if (WeaponRosterLink* r = hooks->roster()) r->grenadeThrown();
+  }
+}
+
+void HandWeapon::releaseGrenade() {
+  if (ammo <= 0) return;
+  --ammo;
+  GameObject* tmpl = projectile.get();
+  if (!tmpl) {
+    world().log().write("HandWeapon on " + gameObject().path() +
+                        ": no projectile template; set \"projectile\" to the grenade prefab");
+    return;
+  }
+  GameObject* eye = camera_ ? &camera_->gameObject() : &gameObject();
+  const Vec3 fwd = eye->forward();
+  GameObject* g = world().instantiate(*tmpl, eye->position() + fwd * 0.6f, eye->rotation());
+  if (!g) return;
+  if (auto* gr = g->getComponent<ThrownGrenade>()) gr->thrower = playerObj_;
+  // The grenade must not bounce off the thrower's own capsule.
+  if (PhysicsWorld* physics = PhysicsWorld::of(world()))
+    if (GameObject* po = playerObj_.get())
+      if (auto* mine = po->getComponent<Collider>())
+        for (auto& c : g->components())
+          if (auto* col = dynamic_cast<Collider*>(c.get())) physics->ignoreCollision(*col, *mine);
+  if (auto* rb = g->getComponent<Rigidbody>()) rb->addForce(fwd * throwForce, ForceMode::Impulse);
+}
+
+void HandWeapon::cancelPull() {
+  if (!throwing_ || released_) return;
+  stopSequences("Throw");
+  throwing_ = false;
+  if (Animator* a = weaponAnimator.get()) a->setTrigger("Neutral");
+}
+
+}  // namespace sl

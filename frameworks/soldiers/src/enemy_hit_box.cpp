@@ -1,0 +1,69 @@
+// Hit boxes: damage with a multiplier, and the next-frame bookkeeping that reports it.
+
+#include "soldiers/enemy_hit_box.h"
+
+#include "engine/object.h"
+#include "engine/world.h"
+#include "physics/physics.h"
+#include "soldiers/soldier_health.h"
+#include "soldiers/soldier_hooks.h"
+
+namespace sl {
+
+void EnemyHitBox::awake() {
+  if (!soldier) soldier = gameObject().getComponentInParent<SoldierHealth>();
+  if (!soldier)
+    world().log().write("HitBox on " + gameObject().path() +
+                        ": no SoldierHealth on it or above it, so its damage goes nowhere (add one "
+                        "to the soldier's root object)");
+  if (!gameObject().getComponent<Collider>())
+    world().log().write("HitBox on " + gameObject().path() +
+                        ": the object has no collider, so shots cannot find it");
+}
+
+bool EnemyHitBox::alive() const {
+  const SoldierHealth* h = soldier.get();
+  return h && h->health > 0;
+}
+
+void EnemyHitBox::applyDamage(float amount) {
+  ++hits;
+  if (SoldierHealth* h = soldier.get()) h->applyDamage(amount * damageMultiplier);
+  // Like a sequence, the bookkeeping only starts on an active object.
+  if (!gameObject().activeInHierarchy()) return;
+  const int64_t frame = time().frameCount;
+  Pending* slot = nullptr;
+  for (Pending& p : pending_)
+    if (p.frame == frame) slot = &p;
+  if (!slot)
+    for (Pending& p : pending_)
+      if (p.frame < 0) {
+        slot = &p;
+        break;
+      }
+  if (!slot) slot = &pending_.back();  // folded into a later report rather than lost
+  slot->frame = frame;
+  ++slot->count;
+}
+
+void EnemyHitBox::update() {
+  const int64_t now = time().frameCount;
+  // Earlier frames first, so that reports keep the order of the damage.
+  for (;;) {
+    Pending* due = nullptr;
+    for (Pending& p : pending_)
+      if (p.frame >= 0 && p.frame < now && (!due || p.frame < due->frame)) due = &p;
+    if (!due) return;
+    const int count = due->count;
+    *due = Pending{};
+    SoldierHooks* hooks = SoldierHooks::of(world());
+    for (int i = 0; i < count; ++i)
+      if (hooks && hooks->onHitBoxDamaged) hooks->onHitBoxDamaged(*this);
+  }
+}
+
+void EnemyHitBox::onDisable() {
+  pending_.fill(Pending{});
+}
+
+}  // namespace sl

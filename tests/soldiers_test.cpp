@@ -1,0 +1,486 @@
+// The enemy soldiers: health and shields, hit boxes, the death check and the three hooks, the
+// base AI's sight and shots, navigation around obstacles, and the soldier prefab.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/presentation.h"
+#include "engine/world.h"
+#include "physics/physics.h"
+#include "soldiers/enemy_hit_box.h"
+#include "soldiers/nav_agent.h"
+#include "soldiers/nav_surface.h"
+#include "soldiers/soldier_ai.h"
+#include "soldiers/soldier_health.h"
+#include "soldiers/soldier_hooks.h"
+#include "soldiers/soldier_navigation.h"
+#include "soldiers/soldier_types.h"
+#include "support/test_support.h"
+
+namespace sl::test {
+namespace {
+
+/// What the player framework's player component offers the soldiers: damage by message.
+class StandInPlayer : public Component {
+ public:
+  float taken = 0;
+  int hitsTaken = 0;
+  void ApplyDamage(float d) {
+    taken += d;
+    ++hitsTaken;
+  }
+};
+
+/// Remembers the objects of the colliders that entered its object's trigger.
+class TriggerLog : public Component {
+ public:
+  std::vector<std::string> entered;
+  void onTriggerEnter(Collider& other) override { entered.push_back(other.gameObject().name()); }
+};
+
+/// Deals damage to a hit box from inside a chosen frame's updates.
+class Striker : public Component {
+ public:
+  Ref<EnemyHitBox> box;
+  int64_t atFrame = -1;
+  int times = 1;
+  void update() override {
+    if (time().frameCount != atFrame || !box) return;
+    for (int i = 0; i < times; ++i) box->applyDamage(1);
+  }
+};
+
+constexpr const char* kPrefab = "prefabs/soldier_enemy.json";
+
+class Soldiers : public ::testing::Test, public WorldFixture {
+ public:
+  void SetUp() override {
+    registerPhysicsTypes(registry);
+    registerSoldierTypes(registry);
+    registry.add<StandInPlayer>("StandInPlayer").op("ApplyDamage", &StandInPlayer::ApplyDamage);
+    registry.add<Striker>("Striker");
+    registry.add<TriggerLog>("TriggerLog");
+    // The real prefab, in the test's own content folder.
+    std::ifstream in(std::string(SL_CONTENT_DIR) + "/" + kPrefab);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    content.write(kPrefab, text.str());
+    restart();
+  }
+  /// A fresh world with physics and the hooks.
+  void restart() {
+    world.reset();
+    physics.reset();
+    make();
+    physics = std::make_unique<PhysicsWorld>(*world);
+    world->setService<PhysicsWorld>(physics.get());
+    world->addSystem(physics.get());
+    world->setService<SoldierHooks>(&hooks);
+  }
+  void TearDown() override {
+    world.reset();
+    physics.reset();
+  }
+
+  GameObject& soldier(Vec3 at, float yaw = 0) {
+    GameObject* t = world->prefab(kPrefab);
+    EXPECT_TRUE(t) << (log.lines().empty() ? "" : log.lines().back());
+    return *world->instantiate(*t, at, Quat::euler(0, yaw, 0));
+  }
+  /// The player's pivot is its capsule's centre, as the player framework's is.
+  StandInPlayer& player(Vec3 at) {
+    GameObject& o = world->createObject("Player");
+    o.setTag("Player");
+    o.setPosition(at);
+    auto& cap = o.addComponent<CapsuleCollider>();
+    cap.radius = 0.4f;
+    cap.height = 1.8f;
+    return o.addComponent<StandInPlayer>();
+  }
+  GameObject& wall(const std::string& name, Vec3 at, Vec3 size) {
+    GameObject& o = world->createObject(name);
+    o.setPosition(at);
+    o.addComponent<BoxCollider>().size = size;
+    return o;
+  }
+  void floorAndSurface(float extent = 40) {
+    wall("Floor", {0, -0.5f, 0}, {extent, 1, extent});
+    GameObject& nav = world->createObject("Navigation");
+    auto& s = nav.addComponent<NavSurface>();
+    s.size = {extent, extent};
+  }
+  static EnemyHitBox& part(GameObject& s, const char* name) {
+    GameObject* o = s.find(std::string("Body/") + name);
+    EXPECT_TRUE(o) << name;
+    return *o->getComponent<EnemyHitBox>();
+  }
+  void seconds(double s) { frames(static_cast<int>(std::lround(s * 60))); }
+
+  std::unique_ptr<PhysicsWorld> physics;
+  SoldierHooks hooks;
+};
+
+// ------------------------------------------------------------------ health and hit boxes
+
+TEST_F(Soldiers, DamageLowersShieldsFirstThenHealth) {
+  struct Case {
+    float health, shields, damage;
+    float expectHealth, expectShields;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {100, 30, 20, 100, 10},  {100, 30, 50, 80, 0},    {100, 0, 30, 70, 0},
+      {100, 30, -10, 100, 30}, {100, 30, nan, 100, 30}, {20, 5, 10, 15, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    GameObject& o = world->createObject("Dummy");
+    auto& h = o.addComponent<SoldierHealth>();
+    h.health = c.health;
+    h.shields = c.shields;
+    h.applyDamage(c.damage);
+    EXPECT_FLOAT_EQ(h.health, c.expectHealth);
+    EXPECT_FLOAT_EQ(h.shields, c.expectShields);
+    EXPECT_FALSE(h.dead);
+  }
+}
+
+TEST_F(Soldiers, HitBoxesPassDamageTimesTheirMultiplier) {
+  GameObject& s = soldier({0, 0, 0});
+  auto& health = *s.getComponent<SoldierHealth>();
+  part(s, "Head").applyDamage(10);
+  EXPECT_FLOAT_EQ(health.health, 60) << "the head multiplies by 4";
+  part(s, "Torso").applyDamage(10);
+  EXPECT_FLOAT_EQ(health.health, 50);
+  part(s, "Legs").ApplyDamage(5);
+  EXPECT_FLOAT_EQ(health.health, 45);
+  EXPECT_EQ(part(s, "Head").hits, 1);
+  EXPECT_TRUE(part(s, "Torso").alive());
+  // Damage by message, as scenes and other frameworks may send it.
+  world->sendMessage(*s.find("Body/Head"), "ApplyDamage", 1.0f);
+  EXPECT_FLOAT_EQ(health.health, 41);
+}
+
+TEST_F(Soldiers, TheDeathCheckRunsForEveryLaterDamageAndKillsOnce) {
+  std::vector<bool> deadAtCheck;
+  std::vector<float> healthAtCheck;
+  hooks.onDeathCheck = [&](SoldierHealth& h) {
+    deadAtCheck.push_back(h.dead);
+    healthAtCheck.push_back(h.health);
+  };
+  floorAndSurface();
+  GameObject& s = soldier({0, 0, 0});
+  seconds(0.1);
+  auto& health = *s.getComponent<SoldierHealth>();
+  part(s, "Torso").applyDamage(60);
+  EXPECT_TRUE(deadAtCheck.empty()) << "health above 0: no check";
+
+  part(s, "Head").applyDamage(10);  // 40 more: health 0
+  ASSERT_EQ(deadAtCheck.size(), 1u);
+  EXPECT_FALSE(deadAtCheck[0]) << "the hook runs at the start of the check, before the kill";
+  EXPECT_FLOAT_EQ(healthAtCheck[0], 0);
+  EXPECT_TRUE(health.dead);
+  EXPECT_FALSE(health.enabled());
+  EXPECT_FALSE(s.getComponent<SoldierAI>()->enabled());
+  EXPECT_FALSE(s.getComponent<SoldierNavigation>()->enabled());
+  EXPECT_FALSE(s.getComponent<NavAgent>()->enabled());
+  EXPECT_FALSE(s.getComponent<CapsuleCollider>()->enabled()) << "the capsule gives way";
+  EXPECT_FALSE(s.find("Body")->getComponent<Rigidbody>()->isKinematic) << "a ragdoll now";
+  EXPECT_FALSE(part(s, "Head").alive());
+
+  for (int i = 0; i < 3; ++i) part(s, "Torso").applyDamage(5);
+  EXPECT_EQ(deadAtCheck, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(health.deathChecks, 4);
+  EXPECT_FLOAT_EQ(health.health, -15);
+
+  const float headY = s.find("Body/Head")->position().y;
+  seconds(1.5);
+  EXPECT_LT(s.find("Body/Head")->position().y, headY - 0.5f) << "the body falls";
+  EXPECT_GT(s.find("Body/Head")->position().y, -0.2f) << "onto the floor, not through it";
+}
+
+TEST_F(Soldiers, AKillWithoutHooksStillKills) {
+  world->setService<SoldierHooks>(nullptr);
+  GameObject& s = soldier({0, 0, 0});
+  part(s, "Head").applyDamage(30);
+  frames(2);
+  EXPECT_TRUE(s.getComponent<SoldierHealth>()->dead);
+}
+
+TEST_F(Soldiers, TheHitBoxHookFiresOneFrameAfterEachDamage) {
+  std::vector<int64_t> reports;
+  std::vector<float> multipliers;
+  hooks.onHitBoxDamaged = [&](EnemyHitBox& b) {
+    reports.push_back(world->time().frameCount);
+    multipliers.push_back(b.damageMultiplier);
+  };
+  GameObject& s = soldier({0, 0, 0});
+  frames(2);
+  const int64_t f0 = world->time().frameCount;
+  auto& striker = world->createObject("Striker").addComponent<Striker>();
+  striker.box = &part(s, "Head");
+  striker.atFrame = f0 + 2;
+  striker.times = 2;
+  frames(2);
+  EXPECT_TRUE(reports.empty()) << "nothing in the frame of the damage";
+  frames(1);
+  EXPECT_EQ(reports, (std::vector<int64_t>{f0 + 3, f0 + 3})) << "two damages, two reports";
+  EXPECT_EQ(multipliers, (std::vector<float>{4, 4}));
+  EXPECT_EQ(part(s, "Head").headshotClip, "headshot") << "what the game's head-shot test reads";
+
+  // Damage in consecutive frames reports in consecutive frames; between frames counts as the
+  // last frame's.
+  reports.clear();
+  striker.box = &part(s, "Torso");
+  striker.atFrame = world->time().frameCount + 1;
+  striker.times = 1;
+  frames(1);
+  part(s, "Torso").applyDamage(1);
+  frames(3);
+  const int64_t f1 = striker.atFrame;
+  EXPECT_EQ(reports, (std::vector<int64_t>{f1 + 1, f1 + 1}));
+
+  // A box whose soldier is switched off before its step reports nothing, as a stopped sequence.
+  reports.clear();
+  part(s, "Legs").applyDamage(1);
+  s.setActive(false);
+  frames(2);
+  s.setActive(true);
+  frames(2);
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(Soldiers, AFlyingTriggerMeetsTheHitBoxItReaches) {
+  GameObject& s = soldier({0, 0, 0});
+  GameObject& bullet = world->createObject("Bullet");
+  bullet.setPosition({0, 1.6f, 5});
+  auto& zone = bullet.addComponent<SphereCollider>();
+  zone.radius = 0.05f;
+  zone.isTrigger = true;
+  auto& seen = bullet.addComponent<TriggerLog>();
+  auto& headSide = s.find("Body/Head")->addComponent<TriggerLog>();
+  for (int i = 0; i < 60; ++i) {
+    bullet.setPosition({0, 1.6f, 5 - 0.1f * static_cast<float>(i)});
+    frames(1);
+  }
+  // The capsule around the soldier is met as well; the game looks for the "HitBox" tag.
+  EXPECT_EQ(seen.entered, (std::vector<std::string>{"SoldierEnemy", "Head"}));
+  EXPECT_EQ(headSide.entered, (std::vector<std::string>{"Bullet"}));
+}
+
+// ------------------------------------------------------------------ the base AI
+
+TEST_F(Soldiers, ASoldierThatSeesThePlayerTurnsAndShootsWhileOneBehindAWallDoesNot) {
+  floorAndSurface();
+  StandInPlayer& target = player({3, 0.9f, 10});
+  GameObject& open = soldier({0, 0, 0});
+  auto& ai = *open.getComponent<SoldierAI>();
+  ai.hitChance = 1;
+  GameObject& hidden = soldier({12, 0, 10}, -90);
+  wall("Wall", {7, 1.5f, 10}, {1, 3, 4});
+  auto& blind = *hidden.getComponent<SoldierAI>();
+  seconds(3);
+
+  EXPECT_TRUE(ai.canSeePlayer);
+  EXPECT_EQ(ai.state, SoldierAI::State::Attack) << "within firing range it stands and fires";
+  const Vec3 toPlayer = (Vec3{3, 0, 10} - open.position()).normalized();
+  EXPECT_GT(Vec3::dot(open.forward(), toPlayer), std::cos(10 * kDegToRad)) << "it turned";
+  EXPECT_GE(ai.shotsFired, 4);
+  EXPECT_EQ(target.hitsTaken, ai.shotsFired) << "every shot's damage arrived by message";
+  EXPECT_FLOAT_EQ(target.taken, 8.0f * static_cast<float>(ai.shotsFired));
+
+  EXPECT_FALSE(blind.canSeePlayer);
+  EXPECT_FALSE(blind.alerted);
+  EXPECT_EQ(blind.shotsFired, 0);
+  EXPECT_NEAR(hidden.position().x, 12, 1e-4f) << "it does not move either";
+}
+
+TEST_F(Soldiers, ASoldierOutOfRangeClosesInAroundAWallThenFires) {
+  floorAndSurface();
+  StandInPlayer& target = player({0, 0.9f, 18});
+  GameObject& s = soldier({0, 0, -10});
+  auto& ai = *s.getComponent<SoldierAI>();
+  // A low wall: it sees over it, but has to walk around it.
+  wall("Low", {0, 0.5f, -5}, {6, 1, 1});
+  seconds(1);
+  EXPECT_EQ(ai.state, SoldierAI::State::Chase);
+  EXPECT_GT(s.position().z, -10);
+  seconds(8);
+  EXPECT_EQ(ai.state, SoldierAI::State::Attack);
+  EXPECT_LE(Vec3::distance(s.position(), {0, 0, 18}), ai.firingRange + 0.1f);
+  EXPECT_GT(ai.shotsFired, 0);
+  EXPECT_EQ(target.hitsTaken, ai.shotsHit);
+}
+
+TEST_F(Soldiers, ShotsHitWithTheirChanceFromTheSeededRandomNumbers) {
+  auto run = [&](uint64_t seed) {
+    restart();
+    world->random().reseed(seed);
+    StandInPlayer& target = player({0, 0.9f, 8});
+    GameObject& s = soldier({0, 0, 0});
+    auto& ai = *s.getComponent<SoldierAI>();
+    ai.hitChance = 0.5f;
+    ai.fireRate = 10;
+    seconds(10);
+    EXPECT_GE(ai.shotsFired, 90);
+    EXPECT_EQ(target.hitsTaken, ai.shotsHit);
+    return std::pair<int, int>(ai.shotsHit, ai.shotsFired);
+  };
+  const auto first = run(7);
+  const auto again = run(7);
+  EXPECT_EQ(first, again) << "the same seed gives the same hits";
+  EXPECT_GT(first.first, first.second * 3 / 10);
+  EXPECT_LT(first.first, first.second * 7 / 10);
+}
+
+TEST_F(Soldiers, TheAiHookRunsAtTheEndOfEveryLateUpdateAndCanFreezeTheSoldier) {
+  floorAndSurface();
+  player({0, 0.9f, 30});
+  GameObject& s = soldier({0, 0, 0});
+  auto& ai = *s.getComponent<SoldierAI>();
+  Animator& animator = *s.find("Body")->getComponent<Animator>();
+  std::vector<int64_t> calls;
+  std::vector<std::string> animationAtCall;
+  bool freeze = false;
+  hooks.onAiLateUpdate = [&](SoldierAI& a) {
+    calls.push_back(world->time().frameCount);
+    animationAtCall.push_back(animator.state);
+    if (freeze) {
+      // What the game does during a kill shot.
+      a.gameObject().getComponent<SoldierNavigation>()->setEnabled(false);
+      a.gameObject().getComponent<NavAgent>()->setEnabled(false);
+      a.setEnabled(false);
+    }
+  };
+  frames(30);
+  ASSERT_EQ(calls.size(), 30u) << "once per frame";
+  for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_EQ(calls[i], calls[i - 1] + 1);
+  EXPECT_EQ(ai.state, SoldierAI::State::Chase);
+  EXPECT_EQ(animationAtCall.back(), "Run") << "the late update's own work is done before the hook";
+  EXPECT_GT(s.position().z, 0.5f);
+
+  freeze = true;
+  frames(1);
+  const Vec3 frozenAt = s.position();
+  const int shots = ai.shotsFired;
+  calls.clear();
+  seconds(3);
+  EXPECT_TRUE(calls.empty()) << "a switched-off AI has no late update";
+  EXPECT_EQ(s.position(), frozenAt);
+  EXPECT_EQ(ai.shotsFired, shots);
+}
+
+TEST_F(Soldiers, SwitchingOffNavigationAndAiStopsTheSoldier) {
+  floorAndSurface();
+  player({0, 0.9f, 30});
+  GameObject& s = soldier({0, 0, 0});
+  seconds(1);
+  const float moved = s.position().z;
+  EXPECT_GT(moved, 1);
+  s.getComponent<SoldierNavigation>()->setEnabled(false);
+  s.getComponent<NavAgent>()->setEnabled(false);
+  s.getComponent<SoldierAI>()->setEnabled(false);
+  const Vec3 at = s.position();
+  seconds(2);
+  EXPECT_EQ(s.position(), at);
+
+  // The navigation interface alone switched off passes no requests on.
+  GameObject& other = soldier({5, 0, 0});
+  other.getComponent<SoldierNavigation>()->setEnabled(false);
+  seconds(2);
+  EXPECT_EQ(other.getComponent<SoldierAI>()->state, SoldierAI::State::Chase);
+  EXPECT_NEAR(other.position().z, 0, 1e-5f);
+}
+
+// ------------------------------------------------------------------ navigation
+
+TEST_F(Soldiers, AnAgentReachesAPointAroundAnObstacle) {
+  floorAndSurface(30);
+  wall("Barrier", {0, 1, 0}, {8, 2, 1});  // x from -4 to 4, z from -0.5 to 0.5
+  GameObject& walker = world->createObject("Walker");
+  walker.setPosition({0, 0, -5});
+  auto& agent = walker.addComponent<NavAgent>();
+  agent.stoppingDistance = 0.2f;
+  frames(1);
+  ASSERT_TRUE(agent.setDestination({0, 0, 5}));
+  EXPECT_GT(agent.remainingDistance(), 10.5f) << "the straight way is barred";
+  bool crossedWall = false;
+  for (int i = 0; i < 600 && agent.hasPath(); ++i) {
+    frames(1);
+    const Vec3 p = walker.position();
+    if (std::fabs(p.x) < 4 + 0.2f && std::fabs(p.z) < 0.5f + 0.2f) crossedWall = true;
+  }
+  EXPECT_FALSE(crossedWall);
+  EXPECT_FALSE(agent.hasPath());
+  EXPECT_LE(Vec3::distance(walker.position(), {0, 0, 5}), 0.25f);
+  EXPECT_NEAR(walker.position().y, 0, 1e-5f);
+  EXPECT_GT(Vec3::dot(walker.forward(), {0, 0, 1}), 0.5f) << "it faces where it went";
+}
+
+TEST_F(Soldiers, TheSurfaceAnswersWhereNoPathExists) {
+  floorAndSurface(20);
+  // A closed box of walls around the goal.
+  wall("N", {0, 1, 3}, {4, 2, 0.5f});
+  wall("S", {0, 1, -3}, {4, 2, 0.5f});
+  wall("E", {2, 1, 0}, {0.5f, 2, 6.5f});
+  wall("W", {-2, 1, 0}, {0.5f, 2, 6.5f});
+  frames(1);
+  NavSurface& surface = *world->findObjectOfType<NavSurface>();
+  EXPECT_FALSE(surface.walkable({2, 0, 0}));
+  EXPECT_TRUE(surface.walkable({0, 0, 0}));
+  EXPECT_TRUE(surface.walkable({6, 0, 6}));
+  std::vector<Vec3> corners;
+  EXPECT_FALSE(surface.findPath({6, 0, 6}, {0, 0, 0}, corners));
+  EXPECT_TRUE(corners.empty());
+  EXPECT_TRUE(surface.findPath({6, 0, 6}, {-6, 0, -6}, corners));
+  // A goal inside a wall is moved to the nearest walkable cell.
+  EXPECT_TRUE(surface.findPath({6, 0, 6}, {6, 0, 3}, corners));
+  ASSERT_FALSE(corners.empty());
+  EXPECT_TRUE(surface.walkable(corners.back()));
+}
+
+// ------------------------------------------------------------------ the prefab
+
+TEST_F(Soldiers, ThePrefabCarriesTheRolesTheGameLooksFor) {
+  GameObject& s = soldier({0, 0, 0});
+  EXPECT_EQ(s.tag(), "Flesh");
+  EXPECT_EQ(s.layer(), kSoldierBodyLayer);
+  ASSERT_TRUE(s.child(0));
+  EXPECT_EQ(s.child(0)->name(), "Body") << "the ragdoll is the first child";
+  for (const char* name : {"Head", "Torso", "Legs"}) {
+    GameObject* o = s.find(std::string("Body/") + name);
+    ASSERT_TRUE(o) << name;
+    EXPECT_EQ(o->tag(), "HitBox");
+    EXPECT_EQ(o->layer(), 0);
+    EXPECT_EQ(o->getComponent<EnemyHitBox>()->health(), s.getComponent<SoldierHealth>());
+    EXPECT_TRUE(o->getComponent<MeshRenderer>());
+  }
+  EXPECT_EQ(part(s, "Head").damageMultiplier, 4);
+  EXPECT_EQ(part(s, "Torso").damageMultiplier, 1);
+  const TypeInfo* box = registry.find("HitBox");
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(box->field("headshot"));
+  EXPECT_TRUE(box->field("headshotClip"));
+
+  // A shot that leaves the body layer out reaches the head; one that does not meets the capsule.
+  frames(1);
+  RaycastHit hit;
+  ASSERT_TRUE(physics->raycast({0, 1.6f, 10}, {0, 0, -1}, hit, kInfinity,
+                               static_cast<uint32_t>(kNotSoldierBodies)));
+  EXPECT_EQ(hit.object->name(), "Head");
+  ASSERT_TRUE(physics->raycast({0, 1.6f, 10}, {0, 0, -1}, hit));
+  EXPECT_EQ(hit.object, &s);
+  EXPECT_FALSE(logged("HitBox on"));
+}
+
+}  // namespace
+}  // namespace sl::test
