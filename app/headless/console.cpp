@@ -12,6 +12,9 @@ namespace sl {
 #ifdef SL_HAVE_SERVICES
 void addServiceCommands(Console& con);
 #endif
+#if defined(SL_HAVE_PLAYER) && defined(SL_HAVE_SOLDIERS)
+void addFrameworkCommands(Console& con);
+#endif
 
 Console::Console(Application& app, double dt) : app_(app), dt_(dt), paths_(app) {
   addCoreCommands();
@@ -20,6 +23,9 @@ Console::Console(Application& app, double dt) : app_(app), dt_(dt), paths_(app) 
   addStreamCommands();
 #ifdef SL_HAVE_SERVICES
   addServiceCommands(*this);
+#endif
+#if defined(SL_HAVE_PLAYER) && defined(SL_HAVE_SOLDIERS)
+  addFrameworkCommands(*this);
 #endif
 }
 
@@ -246,8 +252,10 @@ void Console::addCoreCommands() {
                    last = pe;
                  }
                  if (world().time().realTime + 1e-9 >= end || quit_) {
+                   char secs[32];
+                   std::snprintf(secs, sizeof secs, "%g", max);
                    e = "until " + args[0].text + " " + op + " " + args[2].text +
-                       " did not hold within " + std::to_string(max) + " s (" + last + ")";
+                       " did not hold within " + secs + " s (" + last + ")";
                    return false;
                  }
                  step();
