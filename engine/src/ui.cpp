@@ -18,24 +18,34 @@ void Button::addListener(Component& owner, std::function<void()> fn) {
 
 bool Button::click() {
   if (!clickable()) return false;
-  World& w = world();
-  for (std::size_t i = 0; i < onClick.size(); ++i) {
-    PersistentCall call = onClick[i];  // a listener may change the list
+  firePersistentCalls(world(), onClick, gameObject(), "onClick");
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    Listener l = listeners_[i];  // a listener may change the list
+    if (l.owner && l.fn) l.fn();
+  }
+  return true;
+}
+
+void firePersistentCalls(World& w, const std::vector<PersistentCall>& calls,
+                         const GameObject& owner, std::string_view listName) {
+  // By index and by copy: a listener may change the list it was called from.
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const PersistentCall call = calls[i];
     GameObject* target = call.target.get();
-    if (!target) {
-      w.log().write("Button " + gameObject().path() + ": binding " + std::to_string(i) +
-                    " has no target object");
-      continue;
-    }
     const TypeInfo* t = w.registry().find(call.component);
-    Component* c = t ? target->getComponent(*t) : nullptr;
+    Component* c = target && t ? target->getComponent(*t) : nullptr;
     if (!c) {
-      w.log().write("Button " + gameObject().path() + ": " + target->path() + " has no " +
-                    call.component);
+      w.log().write(
+          owner.path() + ": " + std::string(listName) + " binding " + std::to_string(i) +
+          (target ? " names " + call.component + ", which " + target->path() + " does not have"
+                  : " has no target object (it was destroyed or never set)"));
       continue;
     }
+    const OpInfo* op = t->op(call.op);
     Arg a;
-    if (call.arg.is_number_integer())
+    if (op && op->arg == ArgKind::Object)
+      a = call.argObject.get();
+    else if (call.arg.is_number_integer())
       a = call.arg.get<int>();
     else if (call.arg.is_number())
       a = call.arg.get<float>();
@@ -43,15 +53,8 @@ bool Button::click() {
       a = call.arg.get<bool>();
     else if (call.arg.is_string())
       a = call.arg.get<std::string>();
-    if (call.argObject || (t->op(call.op) && t->op(call.op)->arg == ArgKind::Object))
-      a = call.argObject.get();
     w.call(*c, call.op, a);
   }
-  for (std::size_t i = 0; i < listeners_.size(); ++i) {
-    Listener l = listeners_[i];
-    if (l.owner && l.fn) l.fn();
-  }
-  return true;
 }
 
 std::string FieldCodec<PersistentCall>::read(PersistentCall& out, const nlohmann::json& j,

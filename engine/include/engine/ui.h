@@ -16,6 +16,8 @@
 
 namespace sl {
 
+class World;
+
 /// Root of an interface layer, laid out against a reference resolution.
 class Canvas : public Component {
  public:
@@ -66,6 +68,12 @@ struct PersistentCall {
   Ref<GameObject> argObject;  ///< the argument of an operation that takes an object
   bool operator==(const PersistentCall&) const = default;
 };
+
+/// Calls every binding of `calls` in order (event lists such as a button's clicks). A binding
+/// whose target or component is missing writes a log line naming `owner` and the list, and the
+/// rest still run.
+void firePersistentCalls(World& w, const std::vector<PersistentCall>& calls,
+                         const GameObject& owner, std::string_view listName);
 
 class Button : public Component {
  public:

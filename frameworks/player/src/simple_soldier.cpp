@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/presentation.h"
+#include "engine/ui.h"
 #include "engine/world.h"
-#include "persistent_calls.h"
 #include "physics/physics.h"
 #include "player/player_hooks.h"
 #include "player/point_sound.h"
