@@ -1,6 +1,7 @@
 #include "headless/runner.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +51,11 @@ class LineReader {
           tooLong = true;
       }
       if (gStop) return false;
+      // Wait with a timeout, so that a stop signal that lands just before the wait is seen
+      // within a moment instead of leaving the read blocked.
+      pollfd p{fd_, POLLIN, 0};
+      int ready = ::poll(&p, 1, 100);
+      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
       ssize_t n = ::read(fd_, buf_, sizeof buf_);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return !line.empty() || tooLong;  // a last line without a newline counts
