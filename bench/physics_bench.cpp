@@ -1,3 +1,4 @@
+// requires: sl_physics
 // Physics queries against an arena of 200 static colliders: one ray cast, one sphere overlap,
 // and one fixed step with a few moving bodies. Counts heap allocations per operation, both
 // through operator new and through the physics library's own allocator (which calls malloc).

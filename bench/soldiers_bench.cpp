@@ -1,3 +1,4 @@
+// requires: sl_soldiers
 // One frame of an arena: 15 soldiers hunting a stand-in player that circles the arena and fires
 // one ray a frame into whatever it aims at, over a floor with 40 obstacles and the physics
 // stepping. Reports time per frame and heap allocations per steady-state frame (operator new and

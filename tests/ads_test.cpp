@@ -1,3 +1,4 @@
+// requires: sl_game
 // The ad manager on the real engine and the simulated ad service: the device gate, the single
 // instance, banner slots, interstitials, videos, failures and the rewarded-video component.
 

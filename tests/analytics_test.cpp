@@ -1,3 +1,4 @@
+// requires: sl_game
 // Mission events and the analytics service: the mode-to-episode pairing, the completion and fail
 // screens, the per-mission objects, the NDJSON file and its failures.
 

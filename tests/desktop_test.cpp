@@ -1,3 +1,4 @@
+// requires: sl_desktop
 // The desktop client: its flags, settings, key bindings and interface layout without a window,
 // then real frames drawn by Mesa's software renderer with SDL's off-screen video driver, checked
 // pixel by pixel.

@@ -1,3 +1,4 @@
+// requires: sl_physics
 // The physics facade: ray casts, overlaps, trigger contacts, ignored pairs, rigid bodies, poses
 // following objects, and determinism.
 

@@ -1,3 +1,4 @@
+// requires: sl_player
 // The first-person framework: the player's damage, death and healing, the simple soldier and its
 // body parts, weapons (rate, ammunition, reload, hits), grenades, pickups, the use action, the
 // aiming component, the input state, and the hook points the game attaches to.

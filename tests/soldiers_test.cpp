@@ -1,3 +1,4 @@
+// requires: sl_soldiers
 // The enemy soldiers: health and shields, hit boxes, the death check and the three hooks, the
 // base AI's sight and shots, navigation around obstacles, and the soldier prefab.
 

@@ -1,3 +1,4 @@
+// requires: sl_game
 // The splash loader: the bar fills in game time, the next scene loads one frame after the bar is
 // full, the two top banners are asked for after two seconds; and the shipped splash scene boots.
 
