@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 // Only to count the physics library's allocations; nothing else here sees it.
-#include <bullet/LinearMath/btAlignedAllocator.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -17,25 +16,16 @@
 #include "engine/world.h"
 #include "physics/physics.h"
 #include "support/alloc_counter.h"
+#include "support/bullet_alloc_counter.h"
 
 namespace sl {
 namespace {
-
-std::atomic<std::size_t> gBulletAllocs{0};
-
-void* countingAlloc(std::size_t size) {
-  gBulletAllocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void countingFree(void* p) {
-  std::free(p);
-}
 
 /// A world with physics and an arena: a floor, 199 crates and pillars on a grid, some of them
 /// on a second layer.
 struct Arena {
   Arena() {
-    btAlignedAllocSetCustom(&countingAlloc, &countingFree);
+    bench::countPhysicsAllocations();
     registerPhysicsTypes(reg);
     world = std::make_unique<World>(reg, log, ".");
     physics = std::make_unique<PhysicsWorld>(*world);
@@ -98,10 +88,10 @@ void BM_RaycastAmong200Colliders(benchmark::State& state) {
   for (auto _ : state) {
     const Arena::Ray& r = arena.rays[i++ % arena.rays.size()];
     const std::size_t before = bench::allocationCount();
-    const std::size_t bulletBefore = gBulletAllocs.load();
+    const std::size_t bulletBefore = bench::physicsAllocationCount();
     hits += arena.physics->raycast(r.origin, r.direction, hit, kInfinity, ~(1u << 8)) ? 1 : 0;
     allocs += bench::allocationCount() - before;
-    bulletAllocs += gBulletAllocs.load() - bulletBefore;
+    bulletAllocs += bench::physicsAllocationCount() - bulletBefore;
     benchmark::DoNotOptimize(hit);
     ++n;
   }
@@ -119,10 +109,10 @@ void BM_OverlapSphereAmong200Colliders(benchmark::State& state) {
   for (auto _ : state) {
     const Arena::Ray& r = arena.rays[i++ % arena.rays.size()];
     const std::size_t before = bench::allocationCount();
-    const std::size_t bulletBefore = gBulletAllocs.load();
+    const std::size_t bulletBefore = bench::physicsAllocationCount();
     arena.physics->overlapSphere(r.origin, 2, out);
     allocs += bench::allocationCount() - before;
-    bulletAllocs += gBulletAllocs.load() - bulletBefore;
+    bulletAllocs += bench::physicsAllocationCount() - bulletBefore;
     benchmark::DoNotOptimize(out.data());
     ++n;
   }
@@ -153,10 +143,10 @@ void BM_FixedStepWithMovingBodies(benchmark::State& state) {
     t += 0.02f;
     sweep.setPosition({std::sin(t) * 20, 0.5f, std::cos(t) * 20});
     const std::size_t before = bench::allocationCount();
-    const std::size_t bulletBefore = gBulletAllocs.load();
+    const std::size_t bulletBefore = bench::physicsAllocationCount();
     w.step(0.02);
     allocs += bench::allocationCount() - before;
-    bulletAllocs += gBulletAllocs.load() - bulletBefore;
+    bulletAllocs += bench::physicsAllocationCount() - bulletBefore;
     ++n;
   }
   report(state, allocs, bulletAllocs, n);

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 // Only to count the physics library's allocations, which bypass operator new.
-#include <bullet/LinearMath/btAlignedAllocator.h>
 
 #include <atomic>
 #include <cmath>
@@ -27,19 +26,10 @@
 #include "soldiers/soldier_hooks.h"
 #include "soldiers/soldier_types.h"
 #include "support/alloc_counter.h"
+#include "support/bullet_alloc_counter.h"
 
 namespace sl {
 namespace {
-
-std::atomic<std::size_t> gBulletAllocs{0};
-
-void* countingAlloc(std::size_t size) {
-  gBulletAllocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void countingFree(void* p) {
-  std::free(p);
-}
 
 /// The player as the soldiers see it: it walks a circle, takes their damage, and shoots one ray
 /// a frame at the chest of one soldier after another, damaging the hit box it finds.
@@ -69,7 +59,7 @@ class BenchPlayer : public Component {
 
 struct Arena {
   Arena() {
-    btAlignedAllocSetCustom(&countingAlloc, &countingFree);
+    bench::countPhysicsAllocations();
     registerEngineTypes(reg);
     registerPhysicsTypes(reg);
     registerSoldierTypes(reg);
@@ -136,10 +126,10 @@ void BM_ArenaFrame15Soldiers(benchmark::State& state) {
   long long frames = 0;
   for (auto _ : state) {
     const std::size_t before = bench::allocationCount();
-    const std::size_t bulletBefore = gBulletAllocs.load();
+    const std::size_t bulletBefore = bench::physicsAllocationCount();
     w.step(1.0 / 60.0);
     allocs += bench::allocationCount() - before;
-    bulletAllocs += gBulletAllocs.load() - bulletBefore;
+    bulletAllocs += bench::physicsAllocationCount() - bulletBefore;
     ++frames;
   }
   const auto per = [&](double v) { return benchmark::Counter(v / static_cast<double>(frames)); };
