@@ -20,6 +20,7 @@
 #include "services/ad_record.h"
 #include "services/services.h"
 #include "store/pref_store.h"
+#include "support/game_world.h"
 #include "support/test_support.h"
 
 namespace sl::test {
@@ -50,37 +51,19 @@ std::string brief(const AdRecord& r) {
 
 using Lines = std::vector<std::string>;
 
-class AdsWorld : public ::testing::Test, public WorldFixture {
+class AdsWorld : public ::testing::Test, public GameWorldFixture {
  protected:
-  TempDir data;
-  Device device;
-  std::unique_ptr<PrefStore> prefs;
-  std::unique_ptr<ServicesBundle> services;
   uint64_t cursor = 0;
 
   void SetUp() override {
-    AdsManager::Instance.reset();
-    registerGameTypes(registry);
     device.overrideMemoryMb(3072);
-    device.overrideOperatingSystem("Android OS 12 / API-31");
-    online(true);
     content.write("settings/ads.json", R"({"loadDelay": 0.5, "headlessAutoClose": 1.0})");
-  }
-  void TearDown() override { AdsManager::Instance.reset(); }
-
-  void online(bool on) {
-    device.overrideNetworkReachability(on ? NetworkReachability::ReachableViaLocalAreaNetwork
-                                          : NetworkReachability::NotReachable);
   }
 
   /// Builds the world over the scenes, installs the services and runs the first frame.
   void boot(std::initializer_list<std::pair<std::string, std::string>> scenes) {
     writeScenes(scenes);
-    make();
-    prefs = std::make_unique<PrefStore>(data.path() / "prefs.sqlite3", log);
-    world->setService<PrefStore>(prefs.get());
-    world->setService<Device>(&device);
-    services = installServices(*world, device, true, data.path());
+    makeWithServices();
     ASSERT_TRUE(world->loadScene(0));
     frames(1);
   }

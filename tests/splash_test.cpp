@@ -20,6 +20,7 @@
 #include "platform/device.h"
 #include "services/services.h"
 #include "store/pref_store.h"
+#include "support/game_world.h"
 #include "support/test_support.h"
 
 namespace sl::test {
@@ -42,32 +43,14 @@ std::string splashScene(float start, float speed, bool manager = false) {
 
 const char* kMenu = R"({"objects": [{"name": "MenuRoot"}]})";
 
-class Splash : public ::testing::Test, public WorldFixture {
+class Splash : public ::testing::Test, public GameWorldFixture {
  protected:
-  TempDir data;
-  Device device;
-  std::unique_ptr<PrefStore> prefs;
-  std::unique_ptr<ServicesBundle> services;
-
-  void SetUp() override {
-    AdsManager::Instance.reset();
-    registerGameTypes(registry);
-    device.overrideMemoryMb(4096);
-    device.overrideOperatingSystem("Android OS 12 / API-31");
-    device.overrideNetworkReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-  }
-  void TearDown() override { AdsManager::Instance.reset(); }
-
   void boot(const std::string& splash, bool withMenu = true) {
     if (withMenu)
       writeScenes({{"splash", splash}, {"menu", kMenu}});
     else
       writeScenes({{"splash", splash}});
-    make();
-    prefs = std::make_unique<PrefStore>(data.path() / "prefs.sqlite3", log);
-    world->setService<PrefStore>(prefs.get());
-    world->setService<Device>(&device);
-    services = installServices(*world, device, true, data.path());
+    makeWithServices();
     ASSERT_TRUE(world->loadScene(0));
   }
   float fill() const { return world->findByPath("Canvas/Bar")->getComponent<Image>()->fillAmount; }

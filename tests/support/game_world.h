@@ -1,0 +1,48 @@
+#pragma once
+// A world fixture for game code that talks to ads and the store: the game's types registered,
+// a device of a mid-range phone on a local network, and the store and ad services installed.
+
+#include <memory>
+
+#include "ads/ads_manager.h"
+#include "game_types.h"
+#include "platform/device.h"
+#include "services/services.h"
+#include "store/pref_store.h"
+#include "support/test_support.h"
+
+namespace sl::test {
+
+class GameWorldFixture : public WorldFixture {
+ public:
+  TempDir data;
+  Device device;
+  std::unique_ptr<PrefStore> prefs;
+  std::unique_ptr<ServicesBundle> services;
+
+  GameWorldFixture() {
+    // The single ad manager outlives its world; each test starts without one.
+    AdsManager::Instance.reset();
+    registerGameTypes(registry);
+    device.overrideMemoryMb(4096);
+    device.overrideOperatingSystem("Android OS 12 / API-31");
+    online(true);
+  }
+  ~GameWorldFixture() { AdsManager::Instance.reset(); }
+
+  void online(bool on) {
+    device.overrideNetworkReachability(on ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                          : NetworkReachability::NotReachable);
+  }
+
+  /// Creates the world over the written scenes and installs the store, device and services.
+  void makeWithServices() {
+    make();
+    prefs = std::make_unique<PrefStore>(data.path() / "prefs.sqlite3", log);
+    world->setService<PrefStore>(prefs.get());
+    world->setService<Device>(&device);
+    services = installServices(*world, device, true, data.path());
+  }
+};
+
+}  // namespace sl::test
