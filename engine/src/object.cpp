@@ -184,6 +184,9 @@ Component& GameObject::addComponent(const TypeInfo& t) {
   c->seq_ = world_->nextSeq_++;
   world_->handles().add(*c);
   components_.push_back(std::move(c));
+  // Companions first, so that the host's awake already finds them.
+  for (const TypeInfo* ct : t.companions)
+    if (!getComponent(*ct)) addComponent(*ct);
   world_->componentAdded(ref);
   return ref;
 }

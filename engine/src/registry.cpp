@@ -91,6 +91,12 @@ TypeInfo& TypeRegistry::insert(std::string name, std::type_index t) {
   return *p;
 }
 
+void TypeRegistry::clearObjectStatics() const {
+  for (const auto& t : types_)
+    for (const FieldInfo& f : t->fields)
+      if (f.isStatic && f.clear) f.clear();
+}
+
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
   auto it = byName_.find(std::string(name));
   return it == byName_.end() ? nullptr : it->second;
@@ -128,6 +134,37 @@ std::string typeError(const char* expected, const nlohmann::json& got) {
 
 void startSequenceOn(Component& c, Sequence s, std::string_view name) {
   c.startSequence(std::move(s), name);
+}
+
+FieldInfo redirectField(const FieldInfo& f, const TypeInfo& companion) {
+  const TypeInfo* ct = &companion;
+  auto at = [ct](const Component* host) -> Component* {
+    return host ? host->gameObject().getComponent(*ct) : nullptr;
+  };
+  FieldInfo r;
+  r.name = f.name;
+  r.kind = f.kind;
+  r.element = f.element;
+  r.state = f.state;
+  r.set = [at, set = f.set, ct](Component* c, const nlohmann::json& v, const RefResolver* res) {
+    Component* x = at(c);
+    return x ? set(x, v, res) : "the object has no " + ct->name + " beside it";
+  };
+  r.get = [at, get = f.get](const Component* c) {
+    Component* x = at(c);
+    return x ? get(x) : nlohmann::json();
+  };
+  // The companion's own registration remaps its references when a tree is copied.
+  r.target = [at, target = f.target](const Component* c, std::size_t i) -> Handled* {
+    Component* x = at(c);
+    return x ? target(x, i) : nullptr;
+  };
+  if (f.length)
+    r.length = [at, length = f.length](const Component* c) -> std::size_t {
+      Component* x = at(c);
+      return x ? length(x) : 0;
+    };
+  return r;
 }
 
 }  // namespace detail

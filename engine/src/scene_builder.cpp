@@ -242,15 +242,25 @@ bool SceneBuilder::buildComponents(GameObject& o, const nlohmann::json& list,
     std::string type = cj["type"].get<std::string>();
     const TypeInfo* t = world_.registry().find(type);
     if (!t) return fail(where, "unknown component type \"" + type + "\"");
-    std::unique_ptr<Component> c = t->create();
-    c->object_ = &o;
-    c->type_ = t;
-    c->seq_ = world_.nextSeq_++;
-    world_.handles_.add(*c);
-    pending_.push_back({c.get(), &cj, where});
-    o.components_.push_back(std::move(c));
+    if (t->companionOf)
+      return fail(where, type + " comes with " + t->companionOf->name + ": list " +
+                             t->companionOf->name + " and set the fields there");
+    pending_.push_back({&newComponent(o, *t), &cj, where});
+    for (const TypeInfo* ct : t->companions)
+      if (!o.getComponent(*ct)) newComponent(o, *ct);
   }
   return true;
+}
+
+Component& SceneBuilder::newComponent(GameObject& o, const TypeInfo& t) {
+  std::unique_ptr<Component> c = t.create();
+  Component& ref = *c;
+  c->object_ = &o;
+  c->type_ = &t;
+  c->seq_ = world_.nextSeq_++;
+  world_.handles_.add(*c);
+  o.components_.push_back(std::move(c));
+  return ref;
 }
 
 bool SceneBuilder::applyFields() {
@@ -268,6 +278,10 @@ bool SceneBuilder::applyFields() {
       if (!f) return fail(where, "component " + t.name + " has no field \"" + k + "\"");
       if (f->isStatic)
         return fail(where, t.name + "." + k + " is a static and is not set from scene files");
+      if (f->state)
+        return fail(where, t.name + "." + k +
+                               " is run-time state that the game sets while it runs; scene files "
+                               "set configuration only (remove the field from the file)");
       std::string e = f->set(c, v, this);
       if (!e.empty()) return fail(where, "component " + t.name + ", field \"" + k + "\": " + e);
     }

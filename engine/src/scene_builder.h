@@ -39,6 +39,7 @@ class SceneBuilder : public RefResolver {
   bool readFile(nlohmann::json& out);
   GameObject* buildObject(const nlohmann::json& j, GameObject* parent, const std::string& where);
   bool buildComponents(GameObject& o, const nlohmann::json& list, const std::string& where);
+  Component& newComponent(GameObject& o, const TypeInfo& t);
   bool applyFields();
   bool fail(const std::string& where, const std::string& what);
   void discard();

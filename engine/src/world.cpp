@@ -21,6 +21,9 @@ World::World(TypeRegistry& registry, Log& log, std::filesystem::path contentDir)
 }
 
 World::~World() {
+  // Statics that name this world's objects must not outlive it (a later world could reuse
+  // nothing of them, and tests would have to reset them by hand).
+  registry_.clearObjectStatics();
   // No hooks run here: the program is ending. Handles go first so that nothing resolves.
   for (auto* list : {&objects_, &staged_, &templates_})
     for (auto& o : *list) {

@@ -62,6 +62,9 @@ struct FieldInfo {
   FieldKind kind = FieldKind::Int;
   FieldKind element = FieldKind::Int;  ///< element kind of a List
   bool isStatic = false;
+  /// Run-time state: the console reads and sets it, scene files may not (they hold only
+  /// configuration).
+  bool state = false;
   /// Sets the field from JSON; returns an error text, empty on success. `c` is null for statics.
   std::function<std::string(Component* c, const nlohmann::json& v, const RefResolver* r)> set;
   /// The field's value as JSON (objects as {"object": path}).
@@ -72,6 +75,8 @@ struct FieldInfo {
   std::function<Handled*(const Component* c, std::size_t i)> target;
   /// Number of elements of a list field.
   std::function<std::size_t(const Component* c)> length;
+  /// Empties a static that refers to objects or components; absent for every other field.
+  std::function<void()> clear;
 };
 
 struct OpInfo {
@@ -92,6 +97,12 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>(const Component&)> clone;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  /// Types added with this one wherever it is added (the game's own fields beside a framework
+  /// component); their fields are listed here too, under the same names.
+  std::vector<const TypeInfo*> companions;
+  /// The type this one is a companion of, or null. Companions come with their host and are not
+  /// listed in scene files themselves.
+  const TypeInfo* companionOf = nullptr;
 
   const FieldInfo* field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;
@@ -109,8 +120,12 @@ class TypeRegistry {
   TypeRegistry& operator=(const TypeRegistry&) = delete;
 
   /// Registers component type T under `name`; configure it through the returned builder.
+  /// A type that declares `static void describe(TypeBuilder<T>&)` is described by it here.
   template <class T>
   TypeBuilder<T> add(std::string name);
+  /// Adds to a type registered before (a framework type that the game extends).
+  template <class T>
+  TypeBuilder<T> extend();
 
   /// The type registered under `name`, or null.
   const TypeInfo* find(std::string_view name) const;
@@ -122,6 +137,8 @@ class TypeRegistry {
   }
   /// Every registered type in registration order.
   const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+  /// Empties every static that refers to objects or components (a world is going away).
+  void clearObjectStatics() const;
 
  private:
   TypeInfo& insert(std::string name, std::type_index t);

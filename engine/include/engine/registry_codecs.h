@@ -328,13 +328,39 @@ constexpr ArgKind argKindOf() {
 }
 
 void startSequenceOn(Component& c, Sequence s, std::string_view name);
+
+template <class F>
+struct CallableTraits : CallableTraits<decltype(&F::operator())> {};
+template <class C, class R, class Self>
+struct CallableTraits<R (C::*)(Self&) const> {
+  using Result = R;
+  using ArgT = void;
+};
+template <class C, class R, class Self, class A>
+struct CallableTraits<R (C::*)(Self&, A) const> {
+  using Result = R;
+  using ArgT = A;
+};
+
+/// A field of a companion, reached through its host component on the same object.
+FieldInfo redirectField(const FieldInfo& f, const TypeInfo& companion);
 }  // namespace detail
 
-/// Configures one registered type: `reg.add<Foo>("Foo").order(-100).field("x", &Foo::x)`.
+/// Describes one registered type, in the type's own .cpp:
+///
+///     void Foo::describe(TypeBuilder<Foo>& t) {
+///       t.order(-100)
+///           .field("speed", &Foo::speed)               // configuration: scene files set it
+///           .state("grounded", &Foo::grounded)         // run-time state: console only
+///           .op("Jump", [](Foo& f) { f.jump(); });     // data name beside the C++ call
+///     }
+///
+/// Names are the game's data names and stay exactly as its design spells them; the C++ side
+/// may be idiomatic.
 template <class T>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(TypeInfo& t) : t_(t) {}
+  TypeBuilder(TypeInfo& t, TypeRegistry& reg) : t_(t), reg_(reg) {}
 
   /// Runs this type before types of a higher order in every lifecycle pass.
   TypeBuilder& order(int o) {
@@ -342,7 +368,7 @@ class TypeBuilder {
     return *this;
   }
 
-  /// An instance field, set from scene files and read by the console.
+  /// Configuration: set from scene files, read and set by the console.
   template <class V, class Owner>
   TypeBuilder& field(std::string name, V Owner::*member) {
     static_assert(std::is_base_of_v<Owner, T>);
@@ -352,11 +378,21 @@ class TypeBuilder {
     return *this;
   }
 
-  /// A static of the type: one copy for the whole program.
+  /// Run-time state: read and set by the console; a scene file that sets it is refused.
+  template <class V, class Owner>
+  TypeBuilder& state(std::string name, V Owner::*member) {
+    field(std::move(name), member);
+    t_.fields.back().state = true;
+    return *this;
+  }
+
+  /// A static of the type: one copy for the whole program. One that refers to objects or
+  /// components is emptied when the world that issued them goes away.
   template <class V>
   TypeBuilder& staticField(std::string name, V* storage) {
     t_.fields.push_back(detail::makeField<V>(
         std::move(name), [storage](Component*) -> V* { return storage; }, true));
+    if constexpr (FieldCodec<V>::hasRefs) t_.fields.back().clear = [storage] { *storage = V{}; };
     return *this;
   }
 
@@ -364,57 +400,93 @@ class TypeBuilder {
   template <class R, class Owner>
   TypeBuilder& op(std::string name, R (Owner::*fn)()) {
     static_assert(std::is_base_of_v<Owner, T>);
-    OpInfo o;
-    o.name = name;
-    o.arg = ArgKind::None;
-    o.call = [fn, name](Component& c, const Arg&) {
-      if constexpr (std::is_same_v<R, Sequence>) {
-        detail::startSequenceOn(c, (static_cast<T&>(c).*fn)(), name);
-      } else {
-        (static_cast<T&>(c).*fn)();
-      }
-    };
-    t_.ops.push_back(std::move(o));
-    return *this;
+    return bind<R, void>(std::move(name), [fn](T& c) { return (c.*fn)(); });
   }
 
   /// An operation with one int, float, bool, string or object argument.
   template <class R, class Owner, class A>
   TypeBuilder& op(std::string name, R (Owner::*fn)(A)) {
     static_assert(std::is_base_of_v<Owner, T>);
-    OpInfo o;
-    o.name = name;
-    o.arg = detail::argKindOf<A>();
-    o.call = [fn, name](Component& c, const Arg& a) {
-      using D = std::decay_t<A>;
-      using Stored = std::conditional_t<std::is_same_v<D, std::string_view>, std::string, D>;
-      const Stored* v = std::get_if<Stored>(&a);
-      Stored fallback{};
-      const Stored& val = v ? *v : fallback;
-      if constexpr (std::is_same_v<R, Sequence>) {
-        detail::startSequenceOn(c, (static_cast<T&>(c).*fn)(val), name);
-      } else {
-        (static_cast<T&>(c).*fn)(val);
-      }
-    };
-    t_.ops.push_back(std::move(o));
-    return *this;
+    return bind<R, A>(std::move(name), [fn](T& c, const auto& v) { return (c.*fn)(v); });
+  }
+
+  /// An operation bound to a lambda `[](T&) {...}` or `[](T&, A) {...}`.
+  template <class F>
+  requires(!std::is_member_function_pointer_v<F>) TypeBuilder& op(std::string name, F fn) {
+    using Tr = detail::CallableTraits<F>;
+    return bind<typename Tr::Result, typename Tr::ArgT>(std::move(name), std::move(fn));
   }
 
   /// Takes over the fields and operations already registered for base type B.
   template <class B>
-  TypeBuilder& inherits(const TypeRegistry& reg) {
+  TypeBuilder& inherits() {
     static_assert(std::is_base_of_v<B, T>);
-    const TypeInfo* b = reg.of<B>();
+    const TypeInfo* b = reg_.template of<B>();
+    assert(b && "register the base type before the types that inherit from it");
     if (b) {
       t_.fields.insert(t_.fields.begin(), b->fields.begin(), b->fields.end());
       t_.ops.insert(t_.ops.begin(), b->ops.begin(), b->ops.end());
     }
     return *this;
   }
+  template <class B>
+  TypeBuilder& inherits(const TypeRegistry&) {
+    return inherits<B>();
+  }
+
+  /// Adds registered component type C beside every component of this type, and lists C's
+  /// fields (statics included) among this type's, so that scene files and the console reach
+  /// them under this type's name. This is how the game adds its fields to a framework type
+  /// without the framework declaring them.
+  template <class C>
+  TypeBuilder& companion() {
+    const TypeInfo* c = reg_.template of<C>();
+    assert(c && "register the companion type before attaching it");
+    if (!c) return *this;
+    const_cast<TypeInfo*>(c)->companionOf = &t_;
+    t_.companions.push_back(c);
+    for (const FieldInfo& f : c->fields) {
+      assert(!t_.field(f.name) && "a companion field hides a field of its host");
+      t_.fields.push_back(f.isStatic ? f : detail::redirectField(f, *c));
+    }
+    return *this;
+  }
 
  private:
+  template <class R, class A, class F>
+  TypeBuilder& bind(std::string name, F fn) {
+    OpInfo o;
+    o.name = name;
+    if constexpr (std::is_void_v<A>) {
+      o.arg = ArgKind::None;
+      o.call = [fn, name](Component& c, const Arg&) {
+        if constexpr (std::is_same_v<R, Sequence>) {
+          detail::startSequenceOn(c, fn(static_cast<T&>(c)), name);
+        } else {
+          fn(static_cast<T&>(c));
+        }
+      };
+    } else {
+      o.arg = detail::argKindOf<A>();
+      o.call = [fn, name](Component& c, const Arg& a) {
+        using D = std::decay_t<A>;
+        using Stored = std::conditional_t<std::is_same_v<D, std::string_view>, std::string, D>;
+        const Stored* v = std::get_if<Stored>(&a);
+        Stored fallback{};
+        const Stored& val = v ? *v : fallback;
+        if constexpr (std::is_same_v<R, Sequence>) {
+          detail::startSequenceOn(c, fn(static_cast<T&>(c), val), name);
+        } else {
+          fn(static_cast<T&>(c), val);
+        }
+      };
+    }
+    t_.ops.push_back(std::move(o));
+    return *this;
+  }
+
   TypeInfo& t_;
+  TypeRegistry& reg_;
 };
 
 template <class T>
@@ -431,7 +503,16 @@ TypeBuilder<T> TypeRegistry::add(std::string name) {
   t.hasUpdate = !std::is_same_v<decltype(&T::update), void (Base::*)()>;
   t.hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Base::*)()>;
   t.hasFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), void (Base::*)()>;
-  return TypeBuilder<T>(t);
+  TypeBuilder<T> b(t, *this);
+  if constexpr (requires { T::describe(b); }) T::describe(b);
+  return b;
+}
+
+template <class T>
+TypeBuilder<T> TypeRegistry::extend() {
+  const TypeInfo* t = of<T>();
+  assert(t && "extend a type after it was registered");
+  return TypeBuilder<T>(*const_cast<TypeInfo*>(t), *this);
 }
 
 }  // namespace sl
