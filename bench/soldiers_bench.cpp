@@ -69,9 +69,9 @@ struct Arena {
     world->setService<PhysicsWorld>(physics.get());
     world->addSystem(physics.get());
     // What the game attaches: counters and a freeze flag that stays down.
-    hooks.onDeathCheck = [this](SoldierHealth&) { ++deaths; };
-    hooks.onHitBoxDamaged = [this](EnemyHitBox& b) { headShots += b.damageMultiplier >= 4; };
-    hooks.onAiLateUpdate = [this](SoldierAI&) { frozen += freeze ? 1 : 0; };
+    hooks.onDeathCheck.connect([this](SoldierHealth&) { ++deaths; });
+    hooks.onHitBoxDamaged.connect([this](EnemyHitBox& b) { headShots += b.damageMultiplier >= 4; });
+    hooks.onAiLateUpdate.connect([this](SoldierAI&) { frozen += freeze ? 1 : 0; });
     world->setService<SoldierHooks>(&hooks);
     world->scheduler().reserve(64, 64);
 

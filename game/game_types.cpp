@@ -3,6 +3,7 @@
 #include "ads/ads_types.h"
 #include "analytics/analytics_types.h"
 #include "menu/menu_types.h"
+#include "weapons/weapon_hook_state.h"
 
 namespace sl {
 
@@ -10,6 +11,7 @@ void registerGameTypes(TypeRegistry& reg) {
   registerAdsTypes(reg);
   registerAnalyticsTypes(reg);
   registerMenuTypes(reg);
+  registerWeaponTypes(reg);
 }
 
 }  // namespace sl

@@ -15,8 +15,10 @@
 #include "engine/object.h"
 #include "engine/world.h"
 #include "game_types.h"
+#include "progress/shared_statics.h"
 #include "services/analytics_service.h"
 #include "store/pref_store.h"
+#include "support/game_world.h"
 #include "support/test_support.h"
 
 namespace sl::test {
@@ -35,7 +37,7 @@ class Analytics : public ::testing::Test, public WorldFixture {
   std::unique_ptr<PrefStore> prefs;
   std::unique_ptr<AnalyticsService> analytics;
 
-  void SetUp() override { registerGameTypes(registry); }
+  void SetUp() override { registerGameStack(registry); }
 
   /// Makes the world with a store and the analytics service writing to `file`.
   void start(const std::filesystem::path& file) {
@@ -157,15 +159,6 @@ TEST_F(Analytics, CompleteAndFailScreensSendOnEveryActivationOnly) {
 // ---------------------------------------------------------------------------------------------
 // Per-mission objects on the completion screens.
 
-/// Stands in for the mission controller's statics.
-class MissionStatics : public Component {
- public:
-  static int level_number;
-  static int level_number_2;
-};
-int MissionStatics::level_number = 0;
-int MissionStatics::level_number_2 = 0;
-
 const char* kPerMissionScene = R"({"objects": [
     {"name": "Screen", "active": false, "components": [
       {"type": "LevelCompleteAnalytics", "Levelnumber": ["L0", "L1", "L2"]},
@@ -175,9 +168,6 @@ const char* kPerMissionScene = R"({"objects": [
     {"name": "M1", "active": false}]})";
 
 TEST_F(Analytics, PerMissionObjectsActivateTheEntryOfTheCurrentMission) {
-  registry.add<MissionStatics>("game_manager")
-      .staticField("level_number", &MissionStatics::level_number)
-      .staticField("level_number_2", &MissionStatics::level_number_2);
   MissionStatics::level_number = 1;
   MissionStatics::level_number_2 = 1;
   writeScenes({{"mission", kPerMissionScene}});
@@ -209,19 +199,6 @@ TEST_F(Analytics, PerMissionObjectsActivateTheEntryOfTheCurrentMission) {
   world->findByPath("Screen")->setActive(true);
   EXPECT_FALSE(active("L0") || active("L2"));
   EXPECT_TRUE(sent().empty()) << "the objects carry their own events";
-}
-
-TEST_F(Analytics, PerMissionObjectsWithoutMissionStaticsSayWhyAndActivateNothing) {
-  writeScenes({{"mission", kPerMissionScene}});
-  start();
-  world->loadScene(0);
-  frames(1);
-  world->findByPath("Screen")->setActive(true);
-  frames(1);
-  for (const char* n : {"L0", "L1", "L2", "M0", "M1"})
-    EXPECT_FALSE(world->findByPath(n)->activeSelf());
-  EXPECT_TRUE(logged("LevelCompleteAnalytics on Screen: no static level_number of game_manager"));
-  EXPECT_TRUE(logged("M1_LevelComplete_Analytics on Screen: no static level_number_2"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -184,7 +184,7 @@ TEST_F(Scenes, ButtonBindingsRunOnlyWhileActiveAndInteractable) {
   ProbeJournal::reset();
   auto* btn = world->findByPath("Panel/Btn")->getComponent<Button>();
   int runtime = 0;
-  btn->addListener(*btn, [&] { ++runtime; });
+  btn->clicked.connect(*btn, [&] { ++runtime; });
   EXPECT_TRUE(btn->click());
   EXPECT_EQ(ProbeJournal::joined(), "t.ping t.take3");
   EXPECT_EQ(runtime, 1);

@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/presentation.h"
 #include "engine/world.h"
+#include "game_types.h"
 #include "physics/physics.h"
 #include "player/ammo_box.h"
 #include "player/area_damage.h"
@@ -149,7 +150,6 @@ class Player : public ::testing::Test, public WorldFixture {
  protected:
   void SetUp() override {
     Listener::calls() = 0;
-    HandWeapon::isLastEnim = false;
     registerPhysicsTypes(registry);
     registerSoldierTypes(registry);
     registerPlayerTypes(registry);
@@ -206,11 +206,11 @@ TEST_F(Player, DamageHookSeesTheReducedDamageAndRunsOnlyWhenTaken) {
   load();
   PlayerCharacter& p = player();
   std::vector<std::string> seen;
-  hooks.playerDamaged.attach([&](PlayerCharacter& who, float d) {
+  hooks.playerDamaged.connect([&](PlayerCharacter& who, float d) {
     seen.push_back("damaged " + std::to_string(static_cast<int>(d)) + " hp " +
                    std::to_string(static_cast<int>(who.hitPoints)));
   });
-  hooks.playerDamageEnded.attach([&](PlayerCharacter&) { seen.push_back("end"); });
+  hooks.playerDamageEnded.connect([&](PlayerCharacter&) { seen.push_back("end"); });
 
   p.blockState = true;
   p.ApplyDamage(40);  // half blocked
@@ -230,10 +230,10 @@ TEST_F(Player, DieIsSentBelowOneHitPointBeforeTheEndHookAndFailFollowsThreeSecon
   load();
   PlayerCharacter& p = player();
   int deathsSeenAtEnd = 0, dieImages = 0;
-  hooks.playerDamageEnded.attach([&](PlayerCharacter& who) {
+  hooks.playerDamageEnded.connect([&](PlayerCharacter& who) {
     if (who.isInvoking("dieimage")) ++deathsSeenAtEnd;
   });
-  hooks.dieImage.attach([&](PlayerCharacter&) { ++dieImages; });
+  hooks.dieImage.connect([&](PlayerCharacter&) { ++dieImages; });
 
   p.ApplyDamage(99);  // 1 left: still alive
   EXPECT_EQ(deathsSeenAtEnd, 0);
@@ -260,9 +260,9 @@ TEST_F(Player, TwoDeathMessagesInOneDamageEachSchedulesDieimage) {
   load();
   PlayerCharacter& p = player();
   int dieImages = 0;
-  hooks.dieImage.attach([&](PlayerCharacter&) { ++dieImages; });
+  hooks.dieImage.connect([&](PlayerCharacter&) { ++dieImages; });
   // What the game's health bar does at an empty bar: a second "Die" in the same routine.
-  hooks.playerDamageEnded.attach([&](PlayerCharacter& who) {
+  hooks.playerDamageEnded.connect([&](PlayerCharacter& who) {
     if (who.hitPoints <= 0) world->sendMessage(who.gameObject(), "Die");
   });
   p.ApplyDamage(50);
@@ -298,7 +298,7 @@ TEST_F(Player, SurvivalStepsDamageAndCallTheirHooksAfterTheDeathTest) {
   p.survivalDamageInterval = 1;
   p.starvationDamage = 60;
   std::vector<std::string> seen;
-  hooks.starvationDamaged.attach([&](PlayerCharacter& who) {
+  hooks.starvationDamaged.connect([&](PlayerCharacter& who) {
     seen.push_back("starved " + std::to_string(static_cast<int>(who.hitPoints)) +
                    (who.isInvoking("dieimage") ? " dying" : ""));
   });
@@ -307,7 +307,7 @@ TEST_F(Player, SurvivalStepsDamageAndCallTheirHooksAfterTheDeathTest) {
 
   p.hitPoints = 30;
   int thirst = 0;
-  hooks.thirstDamaged.attach([&](PlayerCharacter&) { ++thirst; });
+  hooks.thirstDamaged.connect([&](PlayerCharacter&) { ++thirst; });
   p.applyThirstDamage();
   EXPECT_EQ(thirst, 0) << "the dead take no survival damage";
 }
@@ -337,7 +337,7 @@ TEST_F(Player, SoldierDeathFiresItsListThenTheHookTwiceAndTakesNoMoreDamage) {
   call.op = "Heard";
   s.onDie = {call};
   std::vector<std::string> seen;
-  hooks.soldierDied.attach([&](SimpleSoldier& who) {
+  hooks.soldierDied.connect([&](SimpleSoldier& who) {
     seen.push_back("died listeners " + std::to_string(Listener::calls()) +
                    (who.dead ? " dead" : " alive"));
   });
@@ -388,7 +388,7 @@ TEST_P(HeadShot, ReportsOnlyWhenAllFiveConditionsHold) {
   if (!c.sound) head.headShotSound.clear();
   head.headShotState = c.alreadyReported;
   int heads = 0;
-  hooks.headShot.attach([&](BodyPart& p) {
+  hooks.headShot.connect([&](BodyPart& p) {
     ++heads;
     EXPECT_FALSE(p.headShotState) << "the hook runs before the part marks itself";
   });
@@ -415,14 +415,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------------ weapons
 
-TEST_F(Player, WeaponStartClearsTheKillShotFlag) {
-  HandWeapon::isLastEnim = true;
+TEST_F(Player, EveryWeaponStartFiresTheStartHook) {
+  std::vector<std::string> started;
+  hooks.weaponStarted.connect([&](HandWeapon& w) { started.push_back(w.gameObject().name()); });
   load();
-  EXPECT_FALSE(HandWeapon::isLastEnim);
-  HandWeapon::isLastEnim = true;
+  EXPECT_EQ(started, std::vector<std::string>{"Rifle"});
   weapon("Grenade").gameObject().setActive(true);  // starts now, for the first time
   frames(1);
-  EXPECT_FALSE(HandWeapon::isLastEnim);
+  EXPECT_EQ(started, (std::vector<std::string>{"Rifle", "Grenade"}));
 }
 
 TEST_F(Player, TheSceneWeaponIsHandedOverAtStart) {
@@ -446,7 +446,7 @@ TEST_F(Player, FireKeepsItsRateEmptiesTheMagazineAndReloadsFromAmmo) {
   load({R"({"name": "Wall", "position": [0, 1.5, 20], "components": [
     {"type": "BoxCollider", "size": [20, 10, 1]}]})"});
   int hits = 0;
-  hooks.weaponImpact.attach([&](HandWeapon&, const RaycastHit& h, EnemyHitBox* box) {
+  hooks.weaponImpact.connect([&](HandWeapon&, const RaycastHit& h, EnemyHitBox* box) {
     ++hits;
     EXPECT_EQ(box, nullptr);
     EXPECT_EQ(h.object->name(), "Wall");
@@ -523,7 +523,7 @@ TEST_F(Player, AimHookCastsFromTheGunObjectAlongItsFacing) {
         R"({"name": "Crate", "position": [6, 1.6, 0], "components": [
           {"type": "BoxCollider", "size": [1, 3, 3]}]})"});
   std::vector<std::string> seen;
-  hooks.weaponAim.attach([&](HandWeapon& w, const RaycastHit& h) {
+  hooks.weaponAim.connect([&](HandWeapon& w, const RaycastHit& h) {
     seen.push_back(w.gameObject().name() + ">" + h.object->name());
   });
   frames(2);
@@ -540,7 +540,7 @@ TEST_F(Player, AimHookCastsFromTheGunObjectAlongItsFacing) {
 TEST_F(Player, ImpactHookIsCalledForEveryHit) {
   load({dummy("Dummy", 10)});
   std::vector<std::string> seen;
-  hooks.weaponImpact.attach([&](HandWeapon&, const RaycastHit& h, EnemyHitBox*) {
+  hooks.weaponImpact.connect([&](HandWeapon&, const RaycastHit& h, EnemyHitBox*) {
     seen.push_back(h.object->name());
     return true;
   });
@@ -558,7 +558,7 @@ TEST_F(Player, ImpactHookGetsTheEnemyHitBoxAndCanKeepItFromBeingDamaged) {
   auto& chest = part<EnemyHitBox>("Enemy/Chest");
   bool skip = true;
   EnemyHitBox* seen = nullptr;
-  hooks.weaponImpact.attach([&](HandWeapon&, const RaycastHit&, EnemyHitBox* box) {
+  hooks.weaponImpact.connect([&](HandWeapon&, const RaycastHit&, EnemyHitBox* box) {
     seen = box;
     return skip;
   });
@@ -574,10 +574,37 @@ TEST_F(Player, ImpactHookGetsTheEnemyHitBoxAndCanKeepItFromBeingDamaged) {
   EXPECT_GT(player().hitTime, 0);
 }
 
+TEST_F(Player, ImpactSubscribersAllHearEachHitInOrderAndAnyOneVetoes) {
+  load({kEnemy});
+  auto& health = part<SoldierHealth>("Enemy");
+  std::vector<std::string> heard;
+  // A subscription tied to a scene object ends with it; the other one lives on.
+  GameObject& listener = world->createObject("Listener");
+  hooks.weaponImpact.connect(listener, [&](HandWeapon&, const RaycastHit&, EnemyHitBox*) {
+    heard.push_back("scene");
+    return true;
+  });
+  hooks.weaponImpact.connect([&](HandWeapon&, const RaycastHit&, EnemyHitBox*) {
+    heard.push_back("app");
+    return false;
+  });
+  HandWeapon& rifle = weapon("Rifle");
+  ASSERT_TRUE(rifle.fire());
+  EXPECT_EQ(heard, (std::vector<std::string>{"scene", "app"}));
+  EXPECT_FLOAT_EQ(health.health, 100) << "one veto is enough";
+
+  world->destroy(listener);
+  frames(3, 0.1);
+  heard.clear();
+  ASSERT_TRUE(rifle.fire());
+  EXPECT_EQ(heard, std::vector<std::string>{"app"}) << "a destroyed owner is never called again";
+  EXPECT_FLOAT_EQ(health.health, 50) << "no veto left: the framework deals the damage";
+}
+
 TEST_F(Player, AimHookSignalsOnALivingEnemyBehindAHitBoxOnly) {
   load({kEnemy});
   int aims = 0;
-  hooks.weaponAim.attach([&](HandWeapon&, const RaycastHit& h) {
+  hooks.weaponAim.connect([&](HandWeapon&, const RaycastHit& h) {
     ++aims;
     EXPECT_EQ(h.object->name(), "Chest");
   });
@@ -649,7 +676,7 @@ TEST_F(Player, GrenadeExplodesWithAreaDamageMarkedAsExplosion) {
           {"type": "BreakableProp", "hitPoints": 10}, {"type": "BoxCollider"}]})",
         R"({"name": "Lying", "prefab": "prefabs/grenade.json", "position": [0, 1.6, 6.6]})"});
   int heads = 0;
-  hooks.headShot.attach([&](BodyPart&) { ++heads; });
+  hooks.headShot.connect([&](BodyPart&) { ++heads; });
   frames(62);  // the 1 s fuse
   EXPECT_EQ(world->findByPath("Lying"), nullptr);
   auto& near = part<SimpleSoldier>("Near");
@@ -910,6 +937,7 @@ class Arena : public ::testing::Test {
     registerPhysicsTypes(registry);
     registerSoldierTypes(registry);
     registerPlayerTypes(registry);
+    registerGameTypes(registry);  // the shipped content sets the game's weapon fields too
     world = std::make_unique<World>(registry, log, SL_CONTENT_DIR);
     physics = std::make_unique<PhysicsWorld>(*world);
     world->setService<PhysicsWorld>(physics.get());
@@ -947,7 +975,7 @@ TEST_F(Arena, LoadsAndPlays) {
 
   // From six units in front of the practice soldier, a shot at eye height takes its head.
   int heads = 0;
-  hooks.headShot.attach([&](BodyPart&) { ++heads; });
+  hooks.headShot.connect([&](BodyPart&) { ++heads; });
   playerObj->setPosition(Vec3{-6, 1, -2});
   frames(30);
   ASSERT_TRUE(p->weapon->fire());

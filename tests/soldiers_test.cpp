@@ -174,10 +174,10 @@ TEST_F(Soldiers, HitBoxesPassDamageTimesTheirMultiplier) {
 TEST_F(Soldiers, TheDeathCheckRunsForEveryLaterDamageAndKillsOnce) {
   std::vector<bool> deadAtCheck;
   std::vector<float> healthAtCheck;
-  hooks.onDeathCheck = [&](SoldierHealth& h) {
+  hooks.onDeathCheck.connect([&](SoldierHealth& h) {
     deadAtCheck.push_back(h.dead);
     healthAtCheck.push_back(h.health);
-  };
+  });
   floorAndSurface();
   GameObject& s = soldier({0, 0, 0});
   seconds(0.1);
@@ -220,10 +220,10 @@ TEST_F(Soldiers, AKillWithoutHooksStillKills) {
 TEST_F(Soldiers, TheHitBoxHookFiresOneFrameAfterEachDamage) {
   std::vector<int64_t> reports;
   std::vector<float> multipliers;
-  hooks.onHitBoxDamaged = [&](EnemyHitBox& b) {
+  hooks.onHitBoxDamaged.connect([&](EnemyHitBox& b) {
     reports.push_back(world->time().frameCount);
     multipliers.push_back(b.damageMultiplier);
-  };
+  });
   GameObject& s = soldier({0, 0, 0});
   frames(2);
   const int64_t f0 = world->time().frameCount;
@@ -352,7 +352,7 @@ TEST_F(Soldiers, TheAiHookRunsAtTheEndOfEveryLateUpdateAndCanFreezeTheSoldier) {
   std::vector<int64_t> calls;
   std::vector<std::string> animationAtCall;
   bool freeze = false;
-  hooks.onAiLateUpdate = [&](SoldierAI& a) {
+  hooks.onAiLateUpdate.connect([&](SoldierAI& a) {
     calls.push_back(world->time().frameCount);
     animationAtCall.push_back(animator.state);
     if (freeze) {
@@ -361,7 +361,7 @@ TEST_F(Soldiers, TheAiHookRunsAtTheEndOfEveryLateUpdateAndCanFreezeTheSoldier) {
       a.gameObject().getComponent<NavAgent>()->setEnabled(false);
       a.setEnabled(false);
     }
-  };
+  });
   frames(30);
   ASSERT_EQ(calls.size(), 30u) << "once per frame";
   for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_EQ(calls[i], calls[i - 1] + 1);

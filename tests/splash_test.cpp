@@ -146,7 +146,7 @@ TEST(ShippedSplash, BootClassesTheDeviceFillsTheBarAsksForBannersAndLoadsTheMenu
   TempDir data;
   TypeRegistry registry;
   registerEngineTypes(registry);
-  registerGameTypes(registry);
+  registerGameStack(registry);
   Log log;
   Device device;
   device.overrideMemoryMb(1536);

@@ -16,6 +16,9 @@
 #ifdef SL_HAVE_PLAYER
 #include "player/player_hooks.h"
 #endif
+#ifdef SL_HAVE_GAME
+#include "weapons/weapon_hook_state.h"
+#endif
 
 namespace sl {
 
@@ -86,6 +89,9 @@ Application::Application(AppOptions opt) : opt_(std::move(opt)) {
   auto playerHooks = std::make_shared<PlayerHooks>();
   world_->setService<PlayerHooks>(playerHooks.get());
   hooks_.push_back(playerHooks);
+#ifdef SL_HAVE_GAME
+  connectWeaponReactions(*playerHooks);
+#endif
 #endif
 #ifdef SL_HAVE_SERVICES
   // analytics.ndjson goes beside the store file, in the game's data folder.

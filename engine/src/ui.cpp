@@ -12,17 +12,10 @@ void Text::setInt(int v) {
   text.assign(buf, r.ptr);
 }
 
-void Button::addListener(Component& owner, std::function<void()> fn) {
-  listeners_.push_back({Ref<Component>(&owner), std::move(fn)});
-}
-
 bool Button::click() {
   if (!clickable()) return false;
   firePersistentCalls(world(), onClick, gameObject(), "onClick");
-  for (std::size_t i = 0; i < listeners_.size(); ++i) {
-    Listener l = listeners_[i];  // a listener may change the list
-    if (l.owner && l.fn) l.fn();
-  }
+  clicked();
   return true;
 }
 

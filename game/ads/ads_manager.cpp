@@ -5,6 +5,7 @@
 #include "engine/object.h"
 #include "engine/world.h"
 #include "platform/device.h"
+#include "progress/saved_keys.h"
 #include "services/display_ads.h"
 #include "services/video_ads.h"
 #include "store/pref_store.h"
@@ -71,14 +72,14 @@ void AdsManager::start() {
   if (m <= 1024) {
     world().log().write("OS : " + s);
     world().log().write("RAM : " + std::to_string(m));
-    setKey("apiCheck", 1);
-    setKey("RemoveAD", 1);
+    setKey(keys::apiCheck, 1);
+    setKey(keys::RemoveAD, 1);
     return;
   }
   if (m <= 2048 || s.find("Android OS 8.1") != std::string::npos ||
       s.find("API-27") != std::string::npos) {
     world().log().write("RAM: " + std::to_string(m));
-    setKey("admobCheck", 1);
+    setKey(keys::admobCheck, 1);
     if (online()) {
       initDisplay();
       RequestAndLoadInterstitialAd();
@@ -102,17 +103,16 @@ bool AdsManager::online() const {
   return d && d->networkReachability() != NetworkReachability::NotReachable;
 }
 
-int AdsManager::key(std::string_view k) const {
-  const PrefStore* s = world().service<PrefStore>();
-  return s ? s->get(k) : 0;
+int AdsManager::key(const SavedKey& k) const {
+  return progress::get(world().service<PrefStore>(), k);
 }
 
-void AdsManager::setKey(std::string_view k, int v) {
-  if (PrefStore* s = world().service<PrefStore>()) s->set(k, v);
+void AdsManager::setKey(const SavedKey& k, int v) {
+  progress::set(world().service<PrefStore>(), k, v);
 }
 
 bool AdsManager::showCondition() const {
-  return online() && key("RemoveAD") != 1 && key("apiCheck") == 0;
+  return online() && key(keys::RemoveAD) != 1 && key(keys::apiCheck) == 0;
 }
 
 DisplayAds* AdsManager::display() const {
@@ -208,7 +208,7 @@ void AdsManager::ShowInterstitial() {
 }
 
 void AdsManager::ShowVideoNetworkAD() {
-  if (!showCondition() || key("admobCheck") != 0) return;
+  if (!showCondition() || key(keys::admobCheck) != 0) return;
   if (videoNetworkFlag) {
     world().log().write("videoNetworkFlag = true........");
     if (videoReady()) showVideo();
@@ -226,7 +226,7 @@ void AdsManager::ShowAdmobFirst() {
       showAndReplaceInterstitial();
     } else if (videoNetworkFlag) {
       if (videoReady()) showVideo();
-    } else if (key("admobCheck") == 0) {
+    } else if (key(keys::admobCheck) == 0) {
       initVideo();
       videoNetworkFlag = true;
     }
@@ -234,7 +234,7 @@ void AdsManager::ShowAdmobFirst() {
   }
   if (videoNetworkFlag) {
     if (videoReady()) showVideo();
-  } else if (key("admobCheck") == 0) {
+  } else if (key(keys::admobCheck) == 0) {
     initVideo();
     videoNetworkFlag = true;
   }

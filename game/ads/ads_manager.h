@@ -14,6 +14,8 @@
 
 namespace sl {
 
+struct SavedKey;
+
 class DisplayAds;
 class PrefStore;
 class VideoAds;
@@ -101,9 +103,9 @@ class AdsManager : public Component {
 
  private:
   bool online() const;
-  int key(std::string_view k) const;
-  void setKey(std::string_view k, int v);
-  /// Online, "RemoveAD" not 1 and "apiCheck" 0.
+  int key(const SavedKey& k) const;
+  void setKey(const SavedKey& k, int v);
+  /// Online, RemoveAD not 1 and apiCheck 0.
   bool showCondition() const;
   DisplayAds* display() const;
   VideoAds* video() const;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/world.h"
+#include "progress/saved_keys.h"
 #include "services/analytics_service.h"
 #include "store/pref_store.h"
 
@@ -13,12 +14,12 @@ namespace {
 /// Mode 1 reports episode 2, mode 2 episode 3 and mode 3 episode 1.
 struct Pairing {
   const char* prefix;
-  const char* key;
+  const SavedKey* key;
 };
 constexpr Pairing kPairings[] = {
-    {"M1_", "nextlevel_load_epi_2"},
-    {"M2_", "nextlevel_load_epi_3"},
-    {"M3_", "nextlevel_load"},
+    {"M1_", &keys::nextlevel_load_epi_2},
+    {"M2_", &keys::nextlevel_load_epi_3},
+    {"M3_", &keys::nextlevel_load},
 };
 
 const char* suffix(MissionMoment m) {
@@ -37,13 +38,14 @@ const char* suffix(MissionMoment m) {
 void sendMissionEvent(World& world, MissionMoment moment) {
   const PrefStore* store = world.service<PrefStore>();
   if (!store) return;
-  const int mode = store->get("SelectedMode");
+  const int mode = progress::get(store, keys::SelectedMode);
   if (mode < 1 || mode > 3) return;
   const Pairing& p = kPairings[mode - 1];
   const std::string name = std::string(p.prefix) + suffix(moment);
-  world.log().write(name + " : " + std::to_string(store->get(p.key)));
+  const int mission = progress::get(store, *p.key);
+  world.log().write(name + " : " + std::to_string(mission));
   AnalyticsParams params;
-  params.emplace("lvl", store->get(p.key));
+  params.emplace("lvl", mission);
   // An absent service is its own concern; the game goes on either way.
   if (AnalyticsService* analytics = world.service<AnalyticsService>())
     analytics->customEvent(name, std::move(params));

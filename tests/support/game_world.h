@@ -6,12 +6,24 @@
 
 #include "ads/ads_manager.h"
 #include "game_types.h"
+#include "physics/physics.h"
 #include "platform/device.h"
+#include "player/register_player_types.h"
 #include "services/services.h"
+#include "soldiers/soldier_types.h"
 #include "store/pref_store.h"
 #include "support/test_support.h"
 
 namespace sl::test {
+
+/// The game's types and the framework types they build on, in module order (engine types are
+/// the fixture's own).
+inline void registerGameStack(TypeRegistry& reg) {
+  registerPhysicsTypes(reg);
+  registerSoldierTypes(reg);
+  registerPlayerTypes(reg);
+  registerGameTypes(reg);
+}
 
 class GameWorldFixture : public WorldFixture {
  public:
@@ -23,7 +35,7 @@ class GameWorldFixture : public WorldFixture {
   GameWorldFixture() {
     // The single ad manager outlives its world; each test starts without one.
     AdsManager::Instance.reset();
-    registerGameTypes(registry);
+    registerGameStack(registry);
     device.overrideMemoryMb(4096);
     device.overrideOperatingSystem("Android OS 12 / API-31");
     online(true);

@@ -44,9 +44,10 @@ class Signal<R(A...)> {
   using Fn = std::function<R(A...)>;
 
   Signal() = default;
-  // A signal is a place, not a value: subscriptions do not travel with copies.
-  Signal(const Signal&) = delete;
-  Signal& operator=(const Signal&) = delete;
+  /// A signal is a place, not a value: a copy (a component copied from a prefab) starts with
+  /// no subscribers, and assigning leaves the subscribers where they are.
+  Signal(const Signal&) {}
+  Signal& operator=(const Signal&) { return *this; }
 
   /// Subscribes `fn` for as long as `owner` lives.
   Connection connect(const Handled& owner, Fn fn) {

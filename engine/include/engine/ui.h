@@ -13,6 +13,7 @@
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/signal.h"
 
 namespace sl {
 
@@ -80,21 +81,13 @@ class Button : public Component {
   bool interactable = true;
   std::vector<PersistentCall> onClick;
 
-  /// A listener added at run time; it is skipped once `owner` is gone.
-  void addListener(Component& owner, std::function<void()> fn);
-  /// Drops the run-time listeners (the scene file's bindings stay).
-  void removeAllListeners() { listeners_.clear(); }
+  /// Run-time listeners, fired after the scene file's bindings on every click; subscribe with
+  /// `clicked.connect(owner, fn)` so that a listener ends with its owner.
+  Signal<void()> clicked;
   /// True when a click would run the listeners: active in the hierarchy, enabled, interactable.
   bool clickable() const { return interactable && isActiveAndEnabled(); }
   /// Runs the scene bindings, then the run-time listeners, when clickable. False otherwise.
   bool click();
-
- private:
-  struct Listener {
-    Ref<Component> owner;
-    std::function<void()> fn;
-  };
-  std::vector<Listener> listeners_;
 };
 
 template <>

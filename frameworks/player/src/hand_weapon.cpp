@@ -31,8 +31,7 @@ void HandWeapon::awake() {
 }
 
 void HandWeapon::start() {
-  // A new scene starts without a kill shot.
-  isLastEnim = false;
+  if (PlayerHooks* hooks = world().service<PlayerHooks>()) hooks->weaponStarted(*this);
   if (!player_) resolvePlayer();
   fleshTag_ = world().tagId("Flesh");
   hitBoxTag_ = world().tagId("HitBox");
@@ -261,7 +260,8 @@ void HandWeapon::handleHit(const RaycastHit& hit, const Vec3& origin, const Vec3
 
 void HandWeapon::aimHook() {
   PlayerHooks* hooks = world().service<PlayerHooks>();
-  if (!hooks || !hooks->weaponAim.attached()) return;
+  // The ray costs a cast per frame: skip it when nobody listens.
+  if (!hooks || hooks->weaponAim.empty()) return;
   GameObject* g = gunObj.get();
   if (!g) return;
   PhysicsWorld* physics = PhysicsWorld::of(world());

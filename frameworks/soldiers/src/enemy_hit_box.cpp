@@ -58,7 +58,7 @@ void EnemyHitBox::update() {
     *due = Pending{};
     SoldierHooks* hooks = SoldierHooks::of(world());
     for (int i = 0; i < count; ++i)
-      if (hooks && hooks->onHitBoxDamaged) hooks->onHitBoxDamaged(*this);
+      if (hooks) hooks->onHitBoxDamaged(*this);
   }
 }
 

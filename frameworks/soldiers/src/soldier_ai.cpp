@@ -196,7 +196,7 @@ void SoldierAI::lateUpdate() {
     shownState_ = state;
     stateShown_ = true;
   }
-  if (SoldierHooks* h = SoldierHooks::of(world()); h && h->onAiLateUpdate) h->onAiLateUpdate(*this);
+  if (SoldierHooks* h = SoldierHooks::of(world())) h->onAiLateUpdate(*this);
 }
 
 }  // namespace sl

@@ -55,7 +55,7 @@ float SoldierHealth::fraction() const {
 
 void SoldierHealth::deathCheck() {
   ++deathChecks;
-  if (SoldierHooks* h = SoldierHooks::of(world()); h && h->onDeathCheck) h->onDeathCheck(*this);
+  if (SoldierHooks* h = SoldierHooks::of(world())) h->onDeathCheck(*this);
   die();
 }
 

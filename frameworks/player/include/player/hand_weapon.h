@@ -119,19 +119,8 @@ class HandWeapon : public Component {
   std::string emptySound;
   std::string reloadSound;
 
-  // Added for the game's hooks.
-  /// Takes part in the last-enemy kill shot.
-  bool GunIsSniper = false;
-  /// The bullet-follow rig, shown by the kill shot.
-  Ref<GameObject> SlomoBullet;
   /// Impact marker, moved to every point the weapon hits.
   Ref<GameObject> HitPoint;
-  /// This weapon has raised a tutorial signal.
-  bool chk = false;
-  static inline bool level_1 = false;
-  static inline bool level_4 = false;
-  /// A last-enemy kill shot is running; every weapon clears it when it starts.
-  static inline bool isLastEnim = false;
 
   void awake() override;
   void start() override;
