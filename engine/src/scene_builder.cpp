@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <unordered_map>
 
 #include "engine/world.h"
 
@@ -53,8 +52,7 @@ void SceneBuilder::discard() {
   auto& staged = prefabMode_ ? world_.templates_ : world_.staged_;
   std::erase_if(staged, [&](std::unique_ptr<GameObject>& o) {
     if (std::find(built_.begin(), built_.end(), o.get()) == built_.end()) return false;
-    for (auto& c : o->components_) world_.handles_.remove(*c);
-    world_.handles_.remove(*o);
+    world_.releaseHandles(*o);
     return true;
   });
   built_.clear();
@@ -158,26 +156,12 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* paren
            "prefab " + j["prefab"].dump() + " could not be loaded (see the line before)");
       return nullptr;
     }
-    std::unordered_map<const Handled*, Handled*> map;
-    o = world_.cloneTree(*tmpl, parent, map);
-    // References inside the prefab point into this copy.
-    class Remap : public RefRemap {
-     public:
-      explicit Remap(std::unordered_map<const Handled*, Handled*>& m) : m_(m) {}
-      Handled* map(Handled* h) const override {
-        auto it = m_.find(h);
-        return it == m_.end() ? nullptr : it->second;
-      }
-      std::unordered_map<const Handled*, Handled*>& m_;
-    } remap(map);
+    o = world_.copyTree(*tmpl, parent);
     std::vector<GameObject*> stack{o};
     while (!stack.empty()) {
       GameObject* g = stack.back();
       stack.pop_back();
       built_.push_back(g);
-      for (auto& c : g->components_)
-        for (const FieldInfo& f : c->type().fields)
-          if (f.remap && !f.isStatic) f.remap(c.get(), remap);
       for (GameObject* ch : g->children_) stack.push_back(ch);
     }
     if (!name.empty()) o->name_ = name;

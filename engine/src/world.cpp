@@ -26,10 +26,7 @@ World::~World() {
   registry_.clearObjectStatics();
   // No hooks run here: the program is ending. Handles go first so that nothing resolves.
   for (auto* list : {&objects_, &staged_, &templates_})
-    for (auto& o : *list) {
-      for (auto& c : o->components_) handles_.remove(*c);
-      handles_.remove(*o);
-    }
+    for (auto& o : *list) releaseHandles(*o);
 }
 
 bool World::setTimeScale(float s) {
@@ -295,6 +292,18 @@ void remapTree(GameObject& o, const RefRemap& m) {
 }
 }  // namespace
 
+GameObject* World::copyTree(const GameObject& src, GameObject* parent) {
+  std::unordered_map<const Handled*, Handled*> map;
+  GameObject* root = cloneTree(src, parent, map);
+  remapTree(*root, MapRemap(map));
+  return root;
+}
+
+void World::releaseHandles(GameObject& o) {
+  for (auto& c : o.components_) handles_.remove(*c);
+  handles_.remove(o);
+}
+
 std::unique_ptr<GameObject> World::takeStaged(GameObject* o) {
   auto it = std::find_if(staged_.begin(), staged_.end(), [&](auto& p) { return p.get() == o; });
   std::unique_ptr<GameObject> owned = std::move(*it);
@@ -315,9 +324,7 @@ GameObject* World::instantiate(const GameObject& original) {
 
 GameObject* World::instantiate(const GameObject& original, const Vec3& position,
                                const Quat& rotation, GameObject* parent) {
-  std::unordered_map<const Handled*, Handled*> map;
-  GameObject* root = cloneTree(original, nullptr, map);
-  remapTree(*root, MapRemap(map));
+  GameObject* root = copyTree(original, nullptr);
   // The copy leaves staging in creation order, so lookups see it like any other object.
   std::vector<GameObject*> tree;
   std::vector<GameObject*> stack{root};
@@ -570,10 +577,7 @@ bool World::loadScene(int index) {
     return false;
   }
   // A second request in the same frame replaces the first.
-  for (auto& o : staged_) {
-    for (auto& c : o->components_) handles_.remove(*c);
-    handles_.remove(*o);
-  }
+  for (auto& o : staged_) releaseHandles(*o);
   staged_.clear();
   SceneBuilder b(*this, build_[static_cast<std::size_t>(index)].file);
   if (!b.buildScene()) {

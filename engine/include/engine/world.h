@@ -210,6 +210,10 @@ class World {
   void unregisterTag(GameObject& o);
   GameObject* cloneTree(const GameObject& src, GameObject* parent,
                         std::unordered_map<const Handled*, Handled*>& map);
+  /// A staged copy of `src` whose references inside the copied tree point into the copy.
+  GameObject* copyTree(const GameObject& src, GameObject* parent);
+  /// Empties the handle slots of a staged or dying object and its components; runs no hooks.
+  void releaseHandles(GameObject& o);
   void collect(GameObject& o, std::vector<Component*>& out, bool activeOnly);
   std::unique_ptr<GameObject> takeStaged(GameObject* o);
 
