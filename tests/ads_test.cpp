@@ -514,6 +514,61 @@ TEST_F(AdsWorld, ShowVideoNetworkAdInitialisesFirstAndShowsWhenReady) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Subscriptions to ad events and video results.
+
+TEST_F(AdsWorld, EverySubscriberOfAnAdEventHearsItInSubscriptionOrder) {
+  bootManager();
+  run(0.6);
+  AdsManager& m = manager();
+  online(false);
+  m.RequestBanner(AdSize::Banner, AdPosition::Top);  // the manager subscribes as it creates it
+  Lines heard;
+  AdEvents& events = m.bannerView1.events();
+  events.failedToLoad.connect([&](std::string_view message) {
+    heard.push_back(std::string(message) + " after " +
+                    std::to_string(logLines("HandleFailedToReceiveAd").size()));
+  });
+  events.failedToLoad.connect(
+      [&](std::string_view message) { heard.push_back("last " + std::string(message)); });
+  frames(1);
+  EXPECT_EQ(heard, (Lines{"No network connection after 1", "last No network connection"}))
+      << "the manager first, then the test's two in the order they subscribed";
+}
+
+TEST_F(AdsWorld, AnOwnerDestroyedBeforeItsEventOrResultArrivesIsNeverCalled) {
+  bootManager();
+  run(0.6);
+
+  // A video result: the owner goes at the end of the frame, the result comes a frame later.
+  GameObject& listener = world->createObject("Listener");
+  std::vector<ShowResult> results;
+  services->video->show("video", {&listener, [&](ShowResult r) { results.push_back(r); }});
+  world->destroy(listener);
+  frames(1);
+  journal();
+  ASSERT_TRUE(ads().closeShownAd());
+  frames(1);
+  EXPECT_EQ(journal(), Lines{"video result finished"});
+  EXPECT_TRUE(results.empty());
+
+  // An interstitial on screen outlives the manager that showed it and still closes.
+  run(0.6);
+  AdsManager& m = manager();
+  int closes = 0;
+  m.interstitialAd.events().closed.connect([&] { ++closes; });
+  m.ShowInterstitial();
+  world->destroy(m.gameObject());
+  frames(1);
+  EXPECT_TRUE(logged("HandleAdOpened event received")) << "opened came while it lived";
+  EXPECT_FALSE(AdsManager::Instance);
+  journal();
+  run(1.1);  // past the headless auto-close time
+  EXPECT_EQ(journal(), Lines{"interstitial event closed"});
+  EXPECT_EQ(closes, 1) << "the unowned subscriber hears it";
+  EXPECT_FALSE(logged("HandleAdClosed event received")) << "the destroyed manager does not";
+}
+
+// ---------------------------------------------------------------------------------------------
 // The fallback order of ShowAdmobFirst.
 
 struct FallbackCase {

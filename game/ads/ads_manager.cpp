@@ -140,15 +140,14 @@ void AdsManager::showVideo() {
   if (VideoAds* v = video()) v->show();
 }
 
-AdEventHandlers AdsManager::handlers() {
-  AdEventHandlers h;
-  h.owner = CallbackOwner(*this);
-  h.loaded = [this] { HandleOnAdLoaded(); };
-  h.failedToLoad = [this](std::string_view message) { HandleOnAdFailedToLoad(message); };
-  h.opened = [this] { HandleOnAdOpened(); };
-  h.closed = [this] { HandleOnAdClosed(); };
-  h.leavingApplication = [this] { HandleOnAdLeavingApplication(); };
-  return h;
+void AdsManager::listen(AdEvents& events) {
+  // Tied to this manager: a shown interstitial outlives it and still closes afterwards.
+  events.loaded.connect(*this, [this] { HandleOnAdLoaded(); });
+  events.failedToLoad.connect(
+      *this, [this](std::string_view message) { HandleOnAdFailedToLoad(message); });
+  events.opened.connect(*this, [this] { HandleOnAdOpened(); });
+  events.closed.connect(*this, [this] { HandleOnAdClosed(); });
+  events.leavingApplication.connect(*this, [this] { HandleOnAdLeavingApplication(); });
 }
 
 void AdsManager::AdsInitializaion() {
@@ -169,7 +168,7 @@ void AdsManager::RequestAndLoadInterstitialAd() {
   DisplayAds* d = display();
   if (!d) return;
   interstitialAd = d->createInterstitial(unit);
-  interstitialAd.setEventHandlers(handlers());
+  listen(interstitialAd.events());
   interstitialAd.loadAd(AdRequest{});
 }
 
@@ -263,7 +262,7 @@ void AdsManager::requestBanner(int n, AdSize size, AdPosition position) {
   DisplayAds* d = display();
   if (!d) return;
   view = d->createBanner(unit, size, position, n);
-  view.setEventHandlers(handlers());
+  listen(view.events());
   view.loadAd(AdRequest{});
 }
 

@@ -115,7 +115,9 @@ class AdsManager : public Component {
   void showVideo();
   /// Shows the loaded interstitial and replaces it, as both show-first operations do.
   void showAndReplaceInterstitial();
-  AdEventHandlers handlers();
+  /// Subscribes the five event handlers to one new banner or interstitial, for as long as
+  /// this manager lives.
+  void listen(AdEvents& events);
   BannerView& slot(int n);
   void requestBanner(int n, AdSize size, AdPosition position);
   void showBannerByName(int n, std::string_view name);

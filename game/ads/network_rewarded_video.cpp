@@ -24,10 +24,7 @@ void NetworkRewardedVideo::showRewarded(void (NetworkRewardedVideo::*callback)(S
   if (!video || !device || !video->isReady(kPlacement) ||
       device->networkReachability() == NetworkReachability::NotReachable)
     return;
-  ShowOptions options;
-  options.owner = CallbackOwner(*this);
-  options.resultCallback = [this, callback](ShowResult r) { (this->*callback)(r); };
-  video->show(kPlacement, std::move(options));
+  video->show(kPlacement, {this, [this, callback](ShowResult r) { (this->*callback)(r); }});
 }
 
 }  // namespace sl

@@ -51,6 +51,16 @@ void SimulatedAdService::queue(Pending p) {
   pending_.push_back(std::move(p));
 }
 
+std::unique_ptr<SimulatedAdService::ShowSignal> SimulatedAdService::subscribe(ShowOptions options) {
+  if (!options.resultCallback) return nullptr;
+  auto heard = std::make_unique<ShowSignal>();
+  if (options.owner)
+    heard->connect(*options.owner, std::move(options.resultCallback));
+  else
+    heard->connect(std::move(options.resultCallback));
+  return heard;
+}
+
 void SimulatedAdService::record(AdRecord r) {
   journal_.append(std::move(r));
 }
@@ -95,9 +105,9 @@ uint64_t SimulatedAdService::createAd(AdKind kind, std::string unit, AdSize size
   return ads_.back().id;
 }
 
-void SimulatedAdService::setHandlers(uint64_t id, AdEventHandlers handlers) {
-  if (Ad* ad = find(id))
-    ad->handlers = std::make_shared<const AdEventHandlers>(std::move(handlers));
+std::shared_ptr<AdEvents> SimulatedAdService::events(uint64_t id) const {
+  const Ad* ad = find(id);
+  return ad ? ad->events : nullptr;
 }
 
 void SimulatedAdService::loadAd(uint64_t id) {
@@ -234,14 +244,14 @@ void SimulatedAdService::showVideo(std::string_view placement, ShowOptions optio
     world_.log().write("Video layer: show of placement \"" + std::string(placement) +
                        "\" failed: it is not ready");
     end.result = ShowResult::Failed;
-    end.options = std::move(options);
+    end.heard = subscribe(std::move(options));
     queue(std::move(end));
     return;
   }
   screen_ = Screen{};
   screen_.kind = ScreenKind::Video;
   screen_.placement = placement;
-  screen_.options = std::move(options);
+  screen_.heard = subscribe(std::move(options));
   screen_.ticket = ++nextTicket_;
   if (headless_ && settings_.headlessAutoClose > 0) {
     end.ticket = screen_.ticket;
@@ -373,13 +383,14 @@ void SimulatedAdService::closeInterstitial(const Pending& p) {
 }
 
 void SimulatedAdService::endVideo(Pending& p) {
-  ShowOptions options;
+  // Taken out first: the subscriber may show the next video, which replaces screen_.
+  std::unique_ptr<ShowSignal> heard;
   ShowResult result = ShowResult::Failed;
   if (p.ticket == 0) {
-    options = std::move(p.options);  // a show that was refused
+    heard = std::move(p.heard);  // a show that was refused
   } else {
     if (screen_.kind != ScreenKind::Video || screen_.ticket != p.ticket) return;
-    options = std::move(screen_.options);
+    heard = std::move(screen_.heard);
     screen_ = Screen{};
     if (p.result) {
       result = *p.result;
@@ -396,7 +407,7 @@ void SimulatedAdService::endVideo(Pending& p) {
   r.op = AdOp::Result;
   r.result = result;
   record(std::move(r));
-  if (options.resultCallback && options.owner.alive()) options.resultCallback(result);
+  if (heard) (*heard)(result);
 }
 
 void SimulatedAdService::notify(uint64_t id, AdEventKind e, std::string_view message) {
@@ -406,24 +417,24 @@ void SimulatedAdService::notify(uint64_t id, AdEventKind e, std::string_view mes
   r.event = e;
   r.message = message;
   record(std::move(r));
-  // The handler may create or destroy ads, which moves ads_: hold the handlers, not the ad.
-  std::shared_ptr<const AdEventHandlers> h = ad->handlers;
-  if (!h || !h->owner.alive()) return;
+  // A subscriber may create or destroy ads, which moves ads_ and may drop this ad: hold the
+  // events, not the ad, until the signal has finished.
+  const std::shared_ptr<AdEvents> ev = ad->events;
   switch (e) {
     case AdEventKind::Loaded:
-      if (h->loaded) h->loaded();
+      ev->loaded();
       break;
     case AdEventKind::FailedToLoad:
-      if (h->failedToLoad) h->failedToLoad(message);
+      ev->failedToLoad(message);
       break;
     case AdEventKind::Opened:
-      if (h->opened) h->opened();
+      ev->opened();
       break;
     case AdEventKind::Closed:
-      if (h->closed) h->closed();
+      ev->closed();
       break;
     case AdEventKind::LeavingApplication:
-      if (h->leavingApplication) h->leavingApplication();
+      ev->leavingApplication();
       break;
   }
 }

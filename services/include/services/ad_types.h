@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/signal.h"
 
 namespace sl {
 
@@ -37,37 +37,35 @@ std::optional<ShowResult> parseShowResult(std::string_view name);
 /// Width and height in pixels of a banner of size `s` on a screen of the given size.
 std::pair<int, int> bannerPixelSize(AdSize s, int screenWidth, int screenHeight);
 
-/// Whose callback this is: once that component is gone the callback is skipped. A default one
-/// belongs to nobody and is always called.
-class CallbackOwner {
- public:
-  CallbackOwner() = default;
-  /// Ties the callback to `c`.
-  explicit CallbackOwner(Component& c) : ref_(&c), owned_(true) {}
-  /// False once the owning component has been destroyed.
-  bool alive() const { return !owned_ || static_cast<bool>(ref_); }
-
- private:
-  Ref<Component> ref_;
-  bool owned_ = false;
-};
-
 /// An ad request. It carries nothing: the game asks for no keywords, targeting or extras.
 struct AdRequest {};
 
-/// The handlers of one banner or interstitial; an empty function ignores its event.
-struct AdEventHandlers {
-  CallbackOwner owner;
-  std::function<void()> loaded;
-  std::function<void(std::string_view message)> failedToLoad;
-  std::function<void()> opened;
-  std::function<void()> closed;
-  std::function<void()> leavingApplication;
+/// The five events of one banner or interstitial. The simulated ad service fires them after
+/// the updates of a frame, never inside the call that caused them. Subscribe with
+/// connect(owner, fn) so that a destroyed owner is never called.
+struct AdEvents {
+  /// An ad has loaded (a banner shows itself now).
+  Signal<void()> loaded;
+  /// The load failed; the message says why.
+  Signal<void(std::string_view message)> failedToLoad;
+  /// The full-screen ad is on screen.
+  Signal<void()> opened;
+  /// The full-screen ad has gone.
+  Signal<void()> closed;
+  /// The player followed the ad out of the game.
+  Signal<void()> leavingApplication;
 };
 
-/// How to show a video: the callback hears once how it ended.
+/// Who hears how one video show ended.
+/// The service makes one result signal per show with this callback as its only subscription,
+/// tied to `owner` when there is one (a destroyed owner is never called), fires it once when
+/// the show ends and drops it: one result per show, with the engine's ownership rule. A null
+/// owner stands for a subscriber that is not a scene object (a test or a tool). A lasting
+/// signal per placement would also reach a caller with the results of later shows.
 struct ShowOptions {
-  CallbackOwner owner;
+  /// The component or object whose life bounds the subscription, or nobody.
+  const Handled* owner = nullptr;
+  /// Hears the result; empty: nobody listens.
   std::function<void(ShowResult)> resultCallback;
 };
 

@@ -2,7 +2,7 @@
 /// The ad network the game talks to while no real one is wired in: it answers loads after a
 /// delay, fills a share of them, shows full-screen ads one at a time and keeps a journal of
 /// every call and event for the automation console. Events and video results reach their
-/// handlers only from afterUpdate, on the main thread at a frame boundary, never inside the
+/// subscribers only from afterUpdate, on the main thread at a frame boundary, never inside the
 /// call that caused them.
 
 #include <cstdint>
@@ -54,8 +54,8 @@ class SimulatedAdService : public WorldSystem,
   bool displayInitialized() const { return displayInit_; }
   /// A new ad object; banners keep `slot` to name themselves in the journal. Returns its id.
   uint64_t createAd(AdKind kind, std::string unit, AdSize size, AdPosition position, int slot);
-  /// Replaces the handlers of ad `id`.
-  void setHandlers(uint64_t id, AdEventHandlers handlers);
+  /// The events of ad `id`, shared with its handle; null for an unknown id.
+  std::shared_ptr<AdEvents> events(uint64_t id) const;
   /// Starts loading ad `id`; the answer arrives as a loaded or failed event.
   void loadAd(uint64_t id);
   /// Takes banner `id` off the screen for good.
@@ -76,7 +76,8 @@ class SimulatedAdService : public WorldSystem,
   bool videoTestMode() const { return videoTest_; }
   /// True when `placement` can be shown now: initialised, online, nothing on screen, loaded.
   bool videoReady(std::string_view placement) const;
-  /// Shows `placement`; a placement that is not ready ends at once as failed.
+  /// Shows `placement`; a placement that is not ready ends at once as failed. `options` is
+  /// subscribed to this show's own result signal, which fires once (see ShowOptions).
   void showVideo(std::string_view placement, ShowOptions options);
 
   // Controls for the automation console and the desktop client.
@@ -109,6 +110,9 @@ class SimulatedAdService : public WorldSystem,
   void afterUpdate() override;
 
  private:
+  /// One show's result signal: one subscription, fired once. Held by pointer, as a signal does
+  /// not move; null when nobody listens.
+  using ShowSignal = Signal<void(ShowResult)>;
   enum class LoadState { Idle, Loading, Loaded, Failed };
   struct Ad {
     uint64_t id = 0;
@@ -117,7 +121,7 @@ class SimulatedAdService : public WorldSystem,
     AdSize size = AdSize::Banner;
     AdPosition position = AdPosition::Top;
     int slot = 0;
-    std::shared_ptr<const AdEventHandlers> handlers;
+    std::shared_ptr<AdEvents> events = std::make_shared<AdEvents>();
     LoadState load = LoadState::Idle;
     uint64_t loadTicket = 0;  ///< only the answer to the newest load counts
     bool hidden = false;
@@ -134,13 +138,13 @@ class SimulatedAdService : public WorldSystem,
     bool ok = false;
     std::string message;
     std::optional<ShowResult> result;
-    ShowOptions options;  ///< refused videos carry their own callback
+    std::unique_ptr<ShowSignal> heard;  ///< refused videos carry their own result signal
   };
   struct Screen {
     ScreenKind kind = ScreenKind::None;
     uint64_t ad = 0;
     std::string placement;
-    ShowOptions options;
+    std::unique_ptr<ShowSignal> heard;
     uint64_t ticket = 0;
     bool closing = false;
   };
@@ -150,6 +154,7 @@ class SimulatedAdService : public WorldSystem,
   const Ad* find(uint64_t id) const;
   void erase(uint64_t id);
   void queue(Pending p);
+  static std::unique_ptr<ShowSignal> subscribe(ShowOptions options);
   void record(AdRecord r);
   AdRecord bannerRecord(const Ad& ad, AdOp op) const;
   void deliver(Pending& p);

@@ -27,7 +27,8 @@ class VideoAds {
   bool isReady(std::string_view placement) const;
   /// Shows the default placement; nobody hears the result.
   void show();
-  /// Shows `placement`; the callback hears once, from a later frame, how it ended.
+  /// Shows `placement`; the options' callback hears once, from a later frame, how this show
+  /// ended, and never once its owner is destroyed.
   void show(std::string_view placement, ShowOptions options = {});
   /// The placement shown when a caller names none.
   const std::string& defaultPlacement() const;
