@@ -30,4 +30,9 @@ void NetworkRewardedVideo::showRewarded(void (NetworkRewardedVideo::*callback)(S
   video->show(kPlacement, std::move(options));
 }
 
+void NetworkRewardedVideo::describe(TypeBuilder<NetworkRewardedVideo>& t) {
+  t.op("ShowRewardedAdForCoins", &NetworkRewardedVideo::ShowRewardedAdForCoins)
+      .op("ShowRewardedAdForDoubleReward", &NetworkRewardedVideo::ShowRewardedAdForDoubleReward);
+}
+
 }  // namespace sl
