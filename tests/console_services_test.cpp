@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ads_manager.h"
 #include "common/application.h"
 #include "headless/console.h"
 #include "support/test_support.h"
@@ -16,14 +15,12 @@ namespace {
 class ConsoleServices : public ::testing::Test {
  protected:
   void SetUp() override {
-    AdsManager::Instance.reset();
     AppOptions opt;
     opt.prefs = data.path() / "prefs.sqlite3";
     opt.logToStderr = false;
     app = std::make_unique<Application>(opt);
     console = std::make_unique<Console>(*app, 1.0 / 60.0);
   }
-  void TearDown() override { AdsManager::Instance.reset(); }
   nlohmann::json run(const std::string& line) {
     return nlohmann::json::parse(*console->execute(line));
   }

@@ -225,5 +225,43 @@ TEST_F(Scenes, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
   EXPECT_EQ(a.childCount(), 1u);
 }
 
+/// A static reference, a configuration field and a run-time state field, described as game
+/// types describe themselves.
+class Tally : public Component {
+ public:
+  static inline Ref<GameObject> Last;
+  int start = 0;
+  int count = 0;
+  static void describe(TypeBuilder<Tally>& t) {
+    t.field("start", &Tally::start)     // configuration
+        .state("count", &Tally::count)  // run-time state
+        .staticField("Last", &Tally::Last);
+  }
+};
+
+TEST_F(Scenes, SceneFilesSetConfigurationOnlyAndObjectStaticsEndWithTheirWorld) {
+  registry.add<Tally>("Tally");
+  writeScenes({{"config", R"({"objects": [{"name": "T", "components": [
+                  {"type": "Tally", "start": 4}]}]})"},
+               {"state", R"({"objects": [{"name": "T", "components": [
+                  {"type": "Tally", "count": 4}]}]})"}});
+  make();
+  ASSERT_TRUE(world->loadScene("config"));
+  frames(1);
+  GameObject* t = world->findByPath("T");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->getComponent<Tally>()->start, 4);
+  EXPECT_FALSE(world->loadScene("state"));
+  EXPECT_TRUE(logged("Tally.count is run-time state"));
+  EXPECT_EQ(world->findByPath("T"), t) << "the refused file leaves the running scene as it was";
+
+  Tally::Last = t;
+  ASSERT_TRUE(Tally::Last);
+  // Left set, the handle would point into the dead world's table (the sanitizer build reports
+  // the read).
+  world.reset();
+  EXPECT_FALSE(Tally::Last);
+}
+
 }  // namespace
 }  // namespace sl::test

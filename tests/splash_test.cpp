@@ -142,7 +142,6 @@ TEST_F(Splash, AMissingNextSceneIsReportedOnceAndTheSplashStays) {
 
 // The shipped content, booted as the application does, with a banner-only device.
 TEST(ShippedSplash, BootClassesTheDeviceFillsTheBarAsksForBannersAndLoadsTheMenu) {
-  AdsManager::Instance.reset();
   TempDir data;
   TypeRegistry registry;
   registerEngineTypes(registry);
@@ -186,7 +185,6 @@ TEST(ShippedSplash, BootClassesTheDeviceFillsTheBarAsksForBannersAndLoadsTheMenu
   std::vector<SimulatedAdService::BannerInfo> shown;
   services->ads->visibleBanners(shown);
   EXPECT_EQ(shown.size(), 2u) << "the banners stay up across the scene change";
-  AdsManager::Instance.reset();
 }
 
 }  // namespace

@@ -36,13 +36,19 @@ class DemoBeacon : public Component {
     world().log().write("beacon: launch at game time " + std::to_string(time().time).substr(0, 4));
     if (flare) flare->setActive(true);
   }
+
+  /// Its fields and operations under the names the demo scene uses.
+  static void describe(TypeBuilder<DemoBeacon>& t);
 };
 
 }  // namespace
 
 void registerDemoTypes(TypeRegistry& reg) {
-  reg.add<DemoBeacon>("DemoBeacon")
-      .field("label", &DemoBeacon::label)
+  reg.add<DemoBeacon>("DemoBeacon");
+}
+
+void DemoBeacon::describe(TypeBuilder<DemoBeacon>& t) {
+  t.field("label", &DemoBeacon::label)
       .field("count", &DemoBeacon::count)
       .field("launchDelay", &DemoBeacon::launchDelay)
       .field("flare", &DemoBeacon::flare)

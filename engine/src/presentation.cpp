@@ -49,60 +49,62 @@ void AudioSource::awake() {
 }
 
 void registerEngineTypes(TypeRegistry& reg) {
-  reg.add<Animator>("Animator")
-      .field("speed", &Animator::speed)
+  reg.add<Animator>("Animator");
+  reg.add<Animation>("Animation");
+  reg.add<AudioSource>("AudioSource");
+  reg.add<Camera>("Camera");
+  reg.add<MeshRenderer>("MeshRenderer");
+  reg.add<Light>("Light");
+  reg.add<Canvas>("Canvas");
+  reg.add<RectLayout>("RectLayout");
+  reg.add<Text>("Text");
+  reg.add<Image>("Image");
+  reg.add<Button>("Button");
+}
+
+void Animator::describe(TypeBuilder<Animator>& t) {
+  t.field("speed", &Animator::speed)
       .field("state", &Animator::state)
-      .field("rebinds", &Animator::rebinds)
+      .state("rebinds", &Animator::rebinds)
       .op("Rebind", &Animator::rebind);
-  reg.add<Animation>("Animation").field("clip", &Animation::clip).op("Play", &Animation::play);
-  reg.add<AudioSource>("AudioSource")
-      .field("clip", &AudioSource::clip)
+}
+
+void Animation::describe(TypeBuilder<Animation>& t) {
+  t.field("clip", &Animation::clip);
+  t.op("Play", &Animation::play);
+}
+
+void AudioSource::describe(TypeBuilder<AudioSource>& t) {
+  t.field("clip", &AudioSource::clip)
       .field("volume", &AudioSource::volume)
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
-      .field("playing", &AudioSource::playing)
+      .state("playing", &AudioSource::playing)
       .op("Play", &AudioSource::play)
       .op("Stop", &AudioSource::stop)
       .op("Pause", &AudioSource::pause);
-  reg.add<Camera>("Camera")
-      .field("fieldOfView", &Camera::fieldOfView)
+}
+
+void Camera::describe(TypeBuilder<Camera>& t) {
+  t.field("fieldOfView", &Camera::fieldOfView)
       .field("nearClipPlane", &Camera::nearClipPlane)
       .field("farClipPlane", &Camera::farClipPlane)
       .field("depth", &Camera::depth)
       .field("background", &Camera::background);
-  reg.add<MeshRenderer>("MeshRenderer")
-      .field("shape", &MeshRenderer::shape)
-      .field("color", &MeshRenderer::color);
-  reg.add<Light>("Light")
-      .field("kind", &Light::kind)
+}
+
+void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
+  t.field("shape", &MeshRenderer::shape);
+  t.field("color", &MeshRenderer::color);
+}
+
+void Light::describe(TypeBuilder<Light>& t) {
+  t.field("kind", &Light::kind)
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)
       .field("range", &Light::range)
       .field("spotAngle", &Light::spotAngle)
       .field("ambient", &Light::ambient);
-  reg.add<Canvas>("Canvas")
-      .field("referenceResolution", &Canvas::referenceResolution)
-      .field("sortingOrder", &Canvas::sortingOrder);
-  reg.add<RectLayout>("RectLayout")
-      .field("anchor", &RectLayout::anchor)
-      .field("pivot", &RectLayout::pivot)
-      .field("offset", &RectLayout::offset)
-      .field("size", &RectLayout::size)
-      .field("stretch", &RectLayout::stretch);
-  reg.add<Text>("Text")
-      .field("text", &Text::text)
-      .field("color", &Text::color)
-      .field("fontSize", &Text::fontSize)
-      .field("align", &Text::align);
-  reg.add<Image>("Image")
-      .field("sprite", &Image::sprite)
-      .field("color", &Image::color)
-      .field("fillAmount", &Image::fillAmount)
-      .field("fillMethod", &Image::fillMethod);
-  reg.add<Button>("Button")
-      .field("interactable", &Button::interactable)
-      .field("onClick", &Button::onClick)
-      .op("Click", &Button::click);
 }
 
 }  // namespace sl

@@ -116,4 +116,37 @@ Handled* FieldCodec<PersistentCall>::target(const PersistentCall& v) {
   return v.target.get();
 }
 
+void Canvas::describe(TypeBuilder<Canvas>& t) {
+  t.field("referenceResolution", &Canvas::referenceResolution)
+      .field("sortingOrder", &Canvas::sortingOrder);
+}
+
+void RectLayout::describe(TypeBuilder<RectLayout>& t) {
+  t.field("anchor", &RectLayout::anchor)
+      .field("pivot", &RectLayout::pivot)
+      .field("offset", &RectLayout::offset)
+      .field("size", &RectLayout::size)
+      .field("stretch", &RectLayout::stretch);
+}
+
+void Text::describe(TypeBuilder<Text>& t) {
+  t.field("text", &Text::text)
+      .field("color", &Text::color)
+      .field("fontSize", &Text::fontSize)
+      .field("align", &Text::align);
+}
+
+void Image::describe(TypeBuilder<Image>& t) {
+  t.field("sprite", &Image::sprite)
+      .field("color", &Image::color)
+      .field("fillAmount", &Image::fillAmount)
+      .field("fillMethod", &Image::fillMethod);
+}
+
+void Button::describe(TypeBuilder<Button>& t) {
+  t.field("interactable", &Button::interactable)
+      .field("onClick", &Button::onClick)
+      .op("Click", &Button::click);
+}
+
 }  // namespace sl

@@ -101,6 +101,9 @@ class AdsManager : public Component {
   void HandleOnAdClosed();
   void HandleOnAdLeavingApplication();
 
+  /// Its settings, flags, Instance and operations under the names scene files use.
+  static void describe(TypeBuilder<AdsManager>& t);
+
  private:
   bool online() const;
   int key(const SavedKey& k) const;

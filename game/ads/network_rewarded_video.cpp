@@ -27,4 +27,9 @@ void NetworkRewardedVideo::showRewarded(void (NetworkRewardedVideo::*callback)(S
   video->show(kPlacement, {this, [this, callback](ShowResult r) { (this->*callback)(r); }});
 }
 
+void NetworkRewardedVideo::describe(TypeBuilder<NetworkRewardedVideo>& t) {
+  t.op("ShowRewardedAdForCoins", &NetworkRewardedVideo::ShowRewardedAdForCoins)
+      .op("ShowRewardedAdForDoubleReward", &NetworkRewardedVideo::ShowRewardedAdForDoubleReward);
+}
+
 }  // namespace sl

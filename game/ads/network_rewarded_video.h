@@ -23,6 +23,9 @@ class NetworkRewardedVideo : public Component {
   /// Result callback of ShowRewardedAdForDoubleReward: grants nothing.
   void HandleShowResultDoubleReward(ShowResult result);
 
+  /// Its operations under the names scene buttons use.
+  static void describe(TypeBuilder<NetworkRewardedVideo>& t);
+
  private:
   void showRewarded(void (NetworkRewardedVideo::*callback)(ShowResult));
 };

@@ -11,10 +11,8 @@ namespace sl {
 void registerAnalyticsTypes(TypeRegistry& reg) {
   reg.add<CompleteAnalytics>("CompleteAnalytics");
   reg.add<FailAnalytics>("FailAnalytics");
-  reg.add<LevelCompleteAnalytics>("LevelCompleteAnalytics")
-      .field("Levelnumber", &LevelCompleteAnalytics::Levelnumber);
-  reg.add<M1_LevelComplete_Analytics>("M1_LevelComplete_Analytics")
-      .field("levels", &M1_LevelComplete_Analytics::levels);
+  reg.add<LevelCompleteAnalytics>("LevelCompleteAnalytics");
+  reg.add<M1_LevelComplete_Analytics>("M1_LevelComplete_Analytics");
 }
 
 }  // namespace sl

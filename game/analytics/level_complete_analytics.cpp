@@ -11,4 +11,8 @@ void LevelCompleteAnalytics::onEnable() {
     if (static_cast<int>(i) == mission && Levelnumber[i]) Levelnumber[i]->setActive(true);
 }
 
+void LevelCompleteAnalytics::describe(TypeBuilder<LevelCompleteAnalytics>& t) {
+  t.field("Levelnumber", &LevelCompleteAnalytics::Levelnumber);
+}
+
 }  // namespace sl

@@ -17,6 +17,9 @@ class LevelCompleteAnalytics : public Component {
 
   /// Activates the entry whose index is the episode-1 mission number.
   void onEnable() override;
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<LevelCompleteAnalytics>& t);
 };
 
 }  // namespace sl

@@ -11,4 +11,8 @@ void M1_LevelComplete_Analytics::start() {
     if (static_cast<int>(i) == mission && levels[i]) levels[i]->setActive(true);
 }
 
+void M1_LevelComplete_Analytics::describe(TypeBuilder<M1_LevelComplete_Analytics>& t) {
+  t.field("levels", &M1_LevelComplete_Analytics::levels);
+}
+
 }  // namespace sl

@@ -17,6 +17,9 @@ class M1_LevelComplete_Analytics : public Component {
 
   /// Activates the entry whose index is the episode-2 mission number.
   void start() override;
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<M1_LevelComplete_Analytics>& t);
 };
 
 }  // namespace sl

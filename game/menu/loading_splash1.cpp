@@ -39,4 +39,11 @@ void LoadingSplash1::loadingAds() {
   ads->ShowBanner_ForId_2("TopRightSmall");
 }
 
+void LoadingSplash1::describe(TypeBuilder<LoadingSplash1>& t) {
+  t.field("loadingbar", &LoadingSplash1::loadingbar)
+      .field("currentamount", &LoadingSplash1::currentamount)
+      .field("speed", &LoadingSplash1::speed)
+      .op("loadingAds", &LoadingSplash1::loadingAds);
+}
+
 }  // namespace sl

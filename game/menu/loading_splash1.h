@@ -25,6 +25,9 @@ class LoadingSplash1 : public Component {
   /// Shows the top-left and top-right small banners when there is an ad manager.
   void loadingAds();
 
+  /// Its fields and operations under the names scene files use.
+  static void describe(TypeBuilder<LoadingSplash1>& t);
+
  private:
   Ref<Image> bar_;
   bool loadFailed_ = false;

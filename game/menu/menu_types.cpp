@@ -6,11 +6,7 @@
 namespace sl {
 
 void registerMenuTypes(TypeRegistry& reg) {
-  reg.add<LoadingSplash1>("LoadingSplash1")
-      .field("loadingbar", &LoadingSplash1::loadingbar)
-      .field("currentamount", &LoadingSplash1::currentamount)
-      .field("speed", &LoadingSplash1::speed)
-      .op("loadingAds", &LoadingSplash1::loadingAds);
+  reg.add<LoadingSplash1>("LoadingSplash1");
 }
 
 }  // namespace sl

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "ads/ads_manager.h"
 #include "game_types.h"
 #include "physics/physics.h"
 #include "platform/device.h"
@@ -33,14 +32,11 @@ class GameWorldFixture : public WorldFixture {
   std::unique_ptr<ServicesBundle> services;
 
   GameWorldFixture() {
-    // The single ad manager outlives its world; each test starts without one.
-    AdsManager::Instance.reset();
     registerGameStack(registry);
     device.overrideMemoryMb(4096);
     device.overrideOperatingSystem("Android OS 12 / API-31");
     online(true);
   }
-  ~GameWorldFixture() { AdsManager::Instance.reset(); }
 
   void online(bool on) {
     device.overrideNetworkReachability(on ? NetworkReachability::ReachableViaLocalAreaNetwork

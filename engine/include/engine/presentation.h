@@ -34,6 +34,9 @@ class Animator : public Component {
   std::string_view lastTrigger() const;
   static constexpr std::size_t kHistory = 16;
 
+  /// Its fields and operations under the names scene files use.
+  static void describe(TypeBuilder<Animator>& t);
+
  private:
   std::array<std::string, kHistory> history_;
   std::size_t head_ = 0;
@@ -45,6 +48,9 @@ class Animation : public Component {
   std::string clip;
   uint32_t plays = 0;
   void play() { ++plays; }
+
+  /// Its fields and operations under the names scene files use.
+  static void describe(TypeBuilder<Animation>& t);
 };
 
 class AudioSource : public Component {
@@ -68,6 +74,9 @@ class AudioSource : public Component {
   void playOneShot(std::string_view clipName, float vol = 1);
   bool isPlaying() const { return playing; }
   void awake() override;
+
+  /// Its fields and operations under the names scene files use.
+  static void describe(TypeBuilder<AudioSource>& t);
 };
 
 class Camera : public Component {
@@ -77,6 +86,9 @@ class Camera : public Component {
   float farClipPlane = 1000;
   float depth = 0;
   Color background{0.2f, 0.3f, 0.45f, 1};
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<Camera>& t);
 };
 
 /// A primitive shape drawn in one colour: "box", "sphere", "capsule", "cylinder" or "plane".
@@ -84,6 +96,9 @@ class MeshRenderer : public Component {
  public:
   std::string shape = "box";
   Color color{0.8f, 0.8f, 0.8f, 1};
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<MeshRenderer>& t);
 };
 
 class Light : public Component {
@@ -94,6 +109,9 @@ class Light : public Component {
   float range = 10;
   float spotAngle = 30;
   Color ambient{0.3f, 0.3f, 0.35f, 1};
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<Light>& t);
 };
 
 /// Registers the presentation and interface components of the engine.

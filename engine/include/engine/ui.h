@@ -24,6 +24,9 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution{1280, 720};
   int sortingOrder = 0;
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<Canvas>& t);
 };
 
 /// Where an interface element sits inside its parent's rectangle: the anchor is a point of the
@@ -36,6 +39,9 @@ class RectLayout : public Component {
   Vec2 size{100, 30};
   /// When set, the rectangle fills its parent (anchor, offset and size are ignored).
   bool stretch = false;
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<RectLayout>& t);
 };
 
 class Text : public Component {
@@ -49,6 +55,9 @@ class Text : public Component {
   void setText(std::string_view t) { text.assign(t.data(), t.size()); }
   /// Shows an integer in decimal without allocating.
   void setInt(int v);
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<Text>& t);
 };
 
 /// An image; a fill amount below 1 draws part of it ("horizontal" or "radial").
@@ -58,6 +67,9 @@ class Image : public Component {
   Color color{1, 1, 1, 1};
   float fillAmount = 1;
   std::string fillMethod = "horizontal";
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<Image>& t);
 };
 
 /// A click binding stored in a scene file: operation `op` of component `component` on `target`.
@@ -88,6 +100,9 @@ class Button : public Component {
   bool clickable() const { return interactable && isActiveAndEnabled(); }
   /// Runs the scene bindings, then the run-time listeners, when clickable. False otherwise.
   bool click();
+
+  /// Its fields and operations under the names scene files use.
+  static void describe(TypeBuilder<Button>& t);
 };
 
 template <>

@@ -30,4 +30,27 @@ void Collider::onDestroy() {
   onDisable();
 }
 
+void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
+  t.order(kPhysicsBodyOrder)
+      .field("isTrigger", &Collider::isTrigger)
+      .field("center", &Collider::center)
+      .field("size", &BoxCollider::size);
+}
+
+void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
+  t.order(kPhysicsBodyOrder)
+      .field("isTrigger", &Collider::isTrigger)
+      .field("center", &Collider::center)
+      .field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
+  t.order(kPhysicsBodyOrder)
+      .field("isTrigger", &Collider::isTrigger)
+      .field("center", &Collider::center)
+      .field("radius", &CapsuleCollider::radius)
+      .field("height", &CapsuleCollider::height)
+      .field("direction", &CapsuleCollider::direction);
+}
+
 }  // namespace sl

@@ -128,4 +128,13 @@ void Rigidbody::onDestroy() {
   onDisable();
 }
 
+void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
+  t.order(kPhysicsBodyOrder)
+      .field("mass", &Rigidbody::mass)
+      .field("isKinematic", &Rigidbody::isKinematic)
+      .field("useGravity", &Rigidbody::useGravity)
+      .field("drag", &Rigidbody::drag)
+      .field("angularDrag", &Rigidbody::angularDrag);
+}
+
 }  // namespace sl

@@ -17,6 +17,10 @@ namespace sl {
 class PhysicsWorld;
 class Rigidbody;
 
+/// Lifecycle order of colliders and rigid bodies: bodies enable before the behaviours of their
+/// objects, so that a start hook can query them.
+inline constexpr int kPhysicsBodyOrder = -500;
+
 /// Base of the three collider shapes. Follows its object's transform; a trigger reports
 /// contacts instead of blocking. The collider's layer is its object's layer.
 class Collider : public Component {
@@ -49,11 +53,17 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   Vec3 size{1, 1, 1};
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<BoxCollider>& t);
 };
 
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<SphereCollider>& t);
 };
 
 /// A capsule along its object's Y axis (direction 1), X (0) or Z (2).
@@ -62,6 +72,9 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   float height = 2;
   int direction = 1;
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<CapsuleCollider>& t);
 };
 
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
@@ -100,6 +113,9 @@ class Rigidbody : public Component {
   void addTorque(const Vec3& t, ForceMode mode = ForceMode::Force);
   /// Same as setting isKinematic: a kinematic body follows its transform and is moved by nothing.
   void setKinematic(bool k);
+
+  /// Its fields under the names scene files use.
+  static void describe(TypeBuilder<Rigidbody>& t);
 
   void awake() override;
   void onEnable() override;
