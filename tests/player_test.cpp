@@ -984,5 +984,48 @@ TEST_F(Arena, LoadsAndPlays) {
   EXPECT_EQ(heads, 1);
 }
 
+// ------------------------------------------------------------------ registration
+
+TEST_F(Player, SceneFilesSetConfigurationAndRefuseRunTimeStateThatTheConsoleSets) {
+  struct Case {
+    const char* type;
+    const char* field;
+    nlohmann::json value;  // differs from what the loaded scene holds after a frame
+    const char* object;    // carries the type in the loaded scene
+  };
+  const Case cases[] = {
+      {"HandWeapon", "shooting", true, "Player/CameraRoot/MainCamera/Weapons/Rifle"},
+      {"CharacterMotor", "grounded", false, "Player"},
+      {"PlayerControls", "firePress", true, "Player"},
+      {"PlayerCharacter", "hitTime", 2.5, "Player"},
+      {"SoldierHealth", "dead", true, "Enemy"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.type) + "." + c.field;
+    writeScenes(
+        {{"s", sceneOf({R"({"name": "Set", "components": [{"type": ")" + std::string(c.type) +
+                        R"(", ")" + c.field + R"(": )" + c.value.dump() + "}]}"})}});
+    make();
+    EXPECT_FALSE(world->loadScene(0)) << name;
+    EXPECT_TRUE(logged(name + " is run-time state")) << name;
+  }
+
+  load({kEnemy});
+  // Starting values beside the state stay configuration: the rig's weapon took them.
+  EXPECT_EQ(weapon("Rifle").bulletsLeft, 3);
+  EXPECT_EQ(weapon("Rifle").ammo, 4);
+  EXPECT_FLOAT_EQ(weapon("Rifle").damage, 25);
+  for (const Case& c : cases) {
+    const TypeInfo* t = registry.find(c.type);
+    ASSERT_NE(t, nullptr) << c.type;
+    Component* comp = obj(c.object).getComponent(*t);
+    ASSERT_NE(comp, nullptr) << c.type;
+    const FieldInfo* f = t->field(c.field);
+    ASSERT_NE(f, nullptr) << c.field;
+    EXPECT_EQ(f->set(comp, c.value, nullptr), "") << c.type << "." << c.field;
+    EXPECT_EQ(f->get(comp), c.value) << c.type << "." << c.field << ": the console reads it back";
+  }
+}
+
 }  // namespace
 }  // namespace sl::test

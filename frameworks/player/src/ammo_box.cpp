@@ -41,4 +41,14 @@ bool AmmoBox::take(PlayerCharacter& p) {
   return true;
 }
 
+void AmmoBox::describe(TypeBuilder<AmmoBox>& t) {
+  t.field("weaponNumber", &AmmoBox::weaponNumber)
+      .field("ammoToAdd", &AmmoBox::ammoToAdd)
+      .field("expireSeconds", &AmmoBox::expireSeconds)
+      .field("removeOnUse", &AmmoBox::removeOnUse)
+      .field("pickupSound", &AmmoBox::pickupSound)
+      .field("fullSound", &AmmoBox::fullSound)
+      .op("PickUpItem", &AmmoBox::PickUpItem);
+}
+
 }  // namespace sl

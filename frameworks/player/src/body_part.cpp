@@ -35,4 +35,14 @@ void BodyPart::ApplyDamage(float amount) {
   applyDamage(d);
 }
 
+void BodyPart::describe(TypeBuilder<BodyPart>& t) {
+  t.field("soldier", &BodyPart::soldier)
+      .field("damageMultiplier", &BodyPart::damageMultiplier)
+      .field("headShotSound", &BodyPart::headShotSound)
+      .state("headShotState", &BodyPart::headShotState)
+      .state("attackerPosition", &BodyPart::attackerPosition)
+      .field("headShotRange", &BodyPart::headShotRange)
+      .op("ApplyDamage", &BodyPart::ApplyDamage);
+}
+
 }  // namespace sl

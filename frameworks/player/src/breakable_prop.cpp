@@ -43,4 +43,17 @@ void BreakableProp::Break() {
   world().destroy(self);
 }
 
+void BreakableProp::describe(TypeBuilder<BreakableProp>& t) {
+  t.field("hitPoints", &BreakableProp::hitPoints)
+      .field("explosive", &BreakableProp::explosive)
+      .field("explosionRadius", &BreakableProp::explosionRadius)
+      .field("explosionDamage", &BreakableProp::explosionDamage)
+      .field("explosionForce", &BreakableProp::explosionForce)
+      .field("brokenReplacement", &BreakableProp::brokenReplacement)
+      .field("breakSound", &BreakableProp::breakSound)
+      .state("broken", &BreakableProp::broken)
+      .op("ApplyDamage", &BreakableProp::ApplyDamage)
+      .op("Break", &BreakableProp::Break);
+}
+
 }  // namespace sl

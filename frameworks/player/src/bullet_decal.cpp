@@ -8,4 +8,8 @@ void BulletDecal::awake() {
   if (!root) root = &gameObject();
 }
 
+void BulletDecal::describe(TypeBuilder<BulletDecal>& t) {
+  t.field("root", &BulletDecal::root);
+}
+
 }  // namespace sl

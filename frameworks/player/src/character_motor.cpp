@@ -7,6 +7,7 @@
 #include "physics/physics.h"
 #include "player/player_character.h"
 #include "player/player_controls.h"
+#include "update_order.h"
 
 namespace sl {
 
@@ -125,6 +126,29 @@ void CharacterMotor::moveHorizontally(const Vec3& delta) {
     }
   }
   if (allowed > 0) self.translate(delta * (allowed / len), Space::World);
+}
+
+void CharacterMotor::describe(TypeBuilder<CharacterMotor>& t) {
+  t.order(player_order::kMotor)
+      .field("walkSpeed", &CharacterMotor::walkSpeed)
+      .field("sprintSpeed", &CharacterMotor::sprintSpeed)
+      .field("crouchSpeed", &CharacterMotor::crouchSpeed)
+      .field("proneSpeed", &CharacterMotor::proneSpeed)
+      .field("jumpSpeed", &CharacterMotor::jumpSpeed)
+      .field("gravity", &CharacterMotor::gravity)
+      .field("capsule", &CharacterMotor::capsule)
+      .state("grounded", &CharacterMotor::grounded)
+      .state("sprintActive", &CharacterMotor::sprintActive)
+      .state("canRun", &CharacterMotor::canRun)
+      .state("holdingObject", &CharacterMotor::holdingObject)
+      .state("hideWeapon", &CharacterMotor::hideWeapon)
+      .state("crouched", &CharacterMotor::crouched)
+      .state("prone", &CharacterMotor::prone)
+      .state("proneMove", &CharacterMotor::proneMove)
+      .state("inputY", &CharacterMotor::inputY)
+      .state("inputX", &CharacterMotor::inputX)
+      .state("inputStopped", &CharacterMotor::inputStopped)
+      .state("velocity", &CharacterMotor::velocity);
 }
 
 }  // namespace sl

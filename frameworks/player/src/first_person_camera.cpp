@@ -8,6 +8,7 @@
 #include "player/player_character.h"
 #include "player/player_controls.h"
 #include "player/player_hooks.h"
+#include "update_order.h"
 
 namespace sl {
 
@@ -77,6 +78,23 @@ void FirstPersonCamera::lateUpdate() {
     self.setPositionAndRotation(thirdPerson ? eye + r * Vec3{0, 0.3f, -thirdPersonDistance} : eye,
                                 r);
   }
+}
+
+void FirstPersonCamera::describe(TypeBuilder<FirstPersonCamera>& t) {
+  t.order(player_order::kCamera)
+      .field("playerObj", &FirstPersonCamera::playerObj)
+      .state("rotating", &FirstPersonCamera::rotating)
+      .field("thirdPerson", &FirstPersonCamera::thirdPerson)
+      .field("gunObj", &FirstPersonCamera::gunObj)
+      .state("animationAngles", &FirstPersonCamera::animationAngles)
+      .field("sensitivity", &FirstPersonCamera::sensitivity)
+      .field("minPitch", &FirstPersonCamera::minPitch)
+      .field("maxPitch", &FirstPersonCamera::maxPitch)
+      .field("eyeHeight", &FirstPersonCamera::eyeHeight)
+      .field("crouchEyeHeight", &FirstPersonCamera::crouchEyeHeight)
+      .field("thirdPersonDistance", &FirstPersonCamera::thirdPersonDistance)
+      .field("angleRecovery", &FirstPersonCamera::angleRecovery)
+      .state("pitch", &FirstPersonCamera::pitch);
 }
 
 }  // namespace sl

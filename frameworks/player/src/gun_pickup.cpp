@@ -52,4 +52,14 @@ bool GunPickup::take(PlayerCharacter& p) {
   return true;
 }
 
+void GunPickup::describe(TypeBuilder<GunPickup>& t) {
+  t.field("weaponNumber", &GunPickup::weaponNumber)
+      .field("ammoToAdd", &GunPickup::ammoToAdd)
+      .field("throwReplaced", &GunPickup::throwReplaced)
+      .field("removeOnUse", &GunPickup::removeOnUse)
+      .field("pickupSound", &GunPickup::pickupSound)
+      .field("fullSound", &GunPickup::fullSound)
+      .op("PickUpItem", &GunPickup::PickUpItem);
+}
+
 }  // namespace sl

@@ -17,6 +17,7 @@
 #include "player/thrown_grenade.h"
 #include "player/weapon_aim.h"
 #include "soldiers/soldier_types.h"
+#include "update_order.h"
 
 namespace sl {
 
@@ -372,6 +373,70 @@ void HandWeapon::cancelPull() {
   stopSequences("Throw");
   throwing_ = false;
   if (Animator* a = weaponAnimator.get()) a->setTrigger("Neutral");
+}
+
+// The starting ownership and ammunition (haveWeapon, ammo, bulletsLeft) are configuration: the
+// weapon prefabs set them.
+void HandWeapon::describe(TypeBuilder<HandWeapon>& t) {
+  t.order(player_order::kWeapon)
+      .field("haveWeapon", &HandWeapon::haveWeapon)
+      .field("cycleSelect", &HandWeapon::cycleSelect)
+      .field("droppable", &HandWeapon::droppable)
+      .field("addsToTotal", &HandWeapon::addsToTotal)
+      .field("weaponNumber", &HandWeapon::weaponNumber)
+      .field("dropWillDupe", &HandWeapon::dropWillDupe)
+      .field("dropObj", &HandWeapon::dropObj)
+      .field("kind", &HandWeapon::kind)
+      .field("damage", &HandWeapon::damage)
+      .field("range", &HandWeapon::range)
+      .field("force", &HandWeapon::force)
+      .field("fireRate", &HandWeapon::fireRate)
+      .field("automatic", &HandWeapon::automatic)
+      .field("projectileCount", &HandWeapon::projectileCount)
+      .field("spread", &HandWeapon::spread)
+      .field("recoil", &HandWeapon::recoil)
+      .field("ejectShells", &HandWeapon::ejectShells)
+      .field("shellTemplate", &HandWeapon::shellTemplate)
+      .field("ammo", &HandWeapon::ammo)
+      .field("maxAmmo", &HandWeapon::maxAmmo)
+      .field("bulletsPerClip", &HandWeapon::bulletsPerClip)
+      .field("bulletsLeft", &HandWeapon::bulletsLeft)
+      .field("bulletsPerReload", &HandWeapon::bulletsPerReload)
+      .state("bulletsReloaded", &HandWeapon::bulletsReloaded)
+      .field("reloadTime", &HandWeapon::reloadTime)
+      .field("autoReload", &HandWeapon::autoReload)
+      .field("nonReloadWeapon", &HandWeapon::nonReloadWeapon)
+      .state("doReload", &HandWeapon::doReload)
+      .state("shooting", &HandWeapon::shooting)
+      .field("weaponAnimator", &HandWeapon::weaponAnimator)
+      .field("cameraAnimator", &HandWeapon::cameraAnimator)
+      .field("useLight", &HandWeapon::useLight)
+      .field("lightCone", &HandWeapon::lightCone)
+      .field("spotLight", &HandWeapon::spotLight)
+      .field("pointLight", &HandWeapon::pointLight)
+      .state("sprintAnimState", &HandWeapon::sprintAnimState)
+      .state("sprintState", &HandWeapon::sprintState)
+      .state("offhandThrow", &HandWeapon::offhandThrow)
+      .field("verticalWeapon", &HandWeapon::verticalWeapon)
+      .field("muzzleFlash", &HandWeapon::muzzleFlash)
+      .field("gunAngleTarget", &HandWeapon::gunAngleTarget)
+      .field("gunObj", &HandWeapon::gunObj)
+      .field("restPosition", &HandWeapon::restPosition)
+      .field("sightsPosition", &HandWeapon::sightsPosition)
+      .field("canZoom", &HandWeapon::canZoom)
+      .field("zoomFov", &HandWeapon::zoomFov)
+      .field("drawTime", &HandWeapon::drawTime)
+      .field("projectile", &HandWeapon::projectile)
+      .field("throwForce", &HandWeapon::throwForce)
+      .field("throwDelay", &HandWeapon::throwDelay)
+      .field("fireSound", &HandWeapon::fireSound)
+      .field("emptySound", &HandWeapon::emptySound)
+      .field("reloadSound", &HandWeapon::reloadSound)
+      .field("HitPoint", &HandWeapon::HitPoint)
+      .op("Fire", [](HandWeapon& w) { w.fire(); })
+      .op("Reload", &HandWeapon::Reload)
+      .op("InitializeWeapon", [](HandWeapon& w) { w.initializeWeapon(); })
+      .op("CancelPull", [](HandWeapon& w) { w.cancelPull(); });
 }
 
 }  // namespace sl

@@ -12,4 +12,8 @@ void Lifetime::Expire() {
   world().destroy(gameObject());
 }
 
+void Lifetime::describe(TypeBuilder<Lifetime>& t) {
+  t.field("seconds", &Lifetime::seconds).op("Expire", &Lifetime::Expire);
+}
+
 }  // namespace sl

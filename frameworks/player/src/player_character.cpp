@@ -12,6 +12,7 @@
 #include "player/player_controls.h"
 #include "player/player_hooks.h"
 #include "player/weapon_aim.h"
+#include "update_order.h"
 
 namespace sl {
 
@@ -204,6 +205,43 @@ void PlayerCharacter::handOver(HandWeapon& w) {
 void PlayerCharacter::playSound(const std::string& clip) {
   if (clip.empty()) return;
   if (auto* src = gameObject().getComponent<AudioSource>()) src->playOneShot(clip);
+}
+
+void PlayerCharacter::describe(TypeBuilder<PlayerCharacter>& t) {
+  t.order(player_order::kPlayer)
+      .field("hitPoints", &PlayerCharacter::hitPoints)
+      .field("maximumHitPoints", &PlayerCharacter::maximumHitPoints)
+      .field("invulnerable", &PlayerCharacter::invulnerable)
+      .state("blockState", &PlayerCharacter::blockState)
+      .field("blockReduction", &PlayerCharacter::blockReduction)
+      .state("paused", &PlayerCharacter::paused)
+      .state("zoomed", &PlayerCharacter::zoomed)
+      .field("weapon", &PlayerCharacter::weapon)
+      .field("weaponRoot", &PlayerCharacter::weaponRoot)
+      .state("hitTime", &PlayerCharacter::hitTime)
+      .state("damageTime", &PlayerCharacter::damageTime)
+      .field("usePlayerHunger", &PlayerCharacter::usePlayerHunger)
+      .field("usePlayerThirst", &PlayerCharacter::usePlayerThirst)
+      .state("hungerPoints", &PlayerCharacter::hungerPoints)
+      .state("thirstPoints", &PlayerCharacter::thirstPoints)
+      .field("maxHungerPoints", &PlayerCharacter::maxHungerPoints)
+      .field("maxThirstPoints", &PlayerCharacter::maxThirstPoints)
+      .field("hungerRate", &PlayerCharacter::hungerRate)
+      .field("thirstRate", &PlayerCharacter::thirstRate)
+      .field("survivalDamageInterval", &PlayerCharacter::survivalDamageInterval)
+      .field("starvationDamage", &PlayerCharacter::starvationDamage)
+      .field("thirstDamage", &PlayerCharacter::thirstDamage)
+      .field("painSound", &PlayerCharacter::painSound)
+      .field("dieSound", &PlayerCharacter::dieSound)
+      .field("fadeImage", &PlayerCharacter::fadeImage)
+      .state("fadeLevel", &PlayerCharacter::fadeLevel)
+      .state("painFlash", &PlayerCharacter::painFlash)
+      .op("ApplyDamage", &PlayerCharacter::ApplyDamage)
+      .op("Die", &PlayerCharacter::Die)
+      .op("dieimage", &PlayerCharacter::dieimage)
+      .op("HealPlayer", [](PlayerCharacter& p, float amount) { p.heal(amount, false); })
+      .op("RestartMap", &PlayerCharacter::RestartMap)
+      .op("HoldWeapon", &PlayerCharacter::HoldWeapon);
 }
 
 }  // namespace sl

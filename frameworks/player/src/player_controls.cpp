@@ -2,6 +2,7 @@
 
 #include "engine/input.h"
 #include "engine/world.h"
+#include "update_order.h"
 
 namespace sl {
 
@@ -85,6 +86,38 @@ void PlayerControls::update() {
   pausePress = in.pressed(Action::Pause);
   move = in.move;
   look = in.look;
+}
+
+// Every control is filled from the world's input each frame, so none is set from a scene.
+void PlayerControls::describe(TypeBuilder<PlayerControls>& t) {
+  t.order(player_order::kControls)
+      .state("cameraToggleHold", &PlayerControls::cameraToggleHold)
+      .state("cameraTogglePress", &PlayerControls::cameraTogglePress)
+      .state("selectGrenPress", &PlayerControls::selectGrenPress)
+      .state("grenadeHold", &PlayerControls::grenadeHold)
+      .state("dropPress", &PlayerControls::dropPress)
+      .state("dpadDownPress", &PlayerControls::dpadDownPress)
+      .state("dpadLeftPress", &PlayerControls::dpadLeftPress)
+      .state("dpadRightPress", &PlayerControls::dpadRightPress)
+      .state("selectPrevPress", &PlayerControls::selectPrevPress)
+      .state("selectNextPress", &PlayerControls::selectNextPress)
+      .state("holsterPress", &PlayerControls::holsterPress)
+      .state("selectWeaponPress", &PlayerControls::selectWeaponPress)
+      .state("mouseWheel", &PlayerControls::mouseWheel)
+      .state("fireHold", &PlayerControls::fireHold)
+      .state("firePress", &PlayerControls::firePress)
+      .state("reloadPress", &PlayerControls::reloadPress)
+      .state("zoomHold", &PlayerControls::zoomHold)
+      .state("usePress", &PlayerControls::usePress)
+      .state("jumpPress", &PlayerControls::jumpPress)
+      .state("crouchPress", &PlayerControls::crouchPress)
+      .state("sprintHold", &PlayerControls::sprintHold)
+      .state("pausePress", &PlayerControls::pausePress)
+      .state("move", &PlayerControls::move)
+      .state("look", &PlayerControls::look)
+      .op("Press", &PlayerControls::Press)
+      .op("Hold", &PlayerControls::Hold)
+      .op("Release", &PlayerControls::Release);
 }
 
 }  // namespace sl

@@ -40,4 +40,11 @@ AudioSource* PointSound::play(World& w, std::string_view clip, const Vec3& posit
   return src;
 }
 
+void PointSound::describe(TypeBuilder<PointSound>& t) {
+  t.field("spatialBlend", &PointSound::spatialBlend)
+      .field("pitch", &PointSound::pitch)
+      .field("minDistance", &PointSound::minDistance)
+      .field("maxDistance", &PointSound::maxDistance);
+}
+
 }  // namespace sl

@@ -8,6 +8,7 @@
 #include "player/bullet_decal.h"
 #include "player/point_sound.h"
 #include "player/stuck_arrow.h"
+#include "update_order.h"
 
 namespace sl {
 
@@ -109,6 +110,15 @@ void PoolRoot::reclaimFrom(World& w, GameObject& from) {
       arrow->release();
     }
   }
+}
+
+// The pool wakes with the first types, so that its decals and voices exist before anything
+// places or plays one.
+void PoolRoot::describe(TypeBuilder<PoolRoot>& t) {
+  t.order(player_order::kControls)
+      .field("decalTemplate", &PoolRoot::decalTemplate)
+      .field("decalCount", &PoolRoot::decalCount)
+      .field("voiceCount", &PoolRoot::voiceCount);
 }
 
 }  // namespace sl

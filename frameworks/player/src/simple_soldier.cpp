@@ -69,4 +69,18 @@ void SimpleSoldier::RemoveBody() {
   world().destroy(gameObject());
 }
 
+void SimpleSoldier::describe(TypeBuilder<SimpleSoldier>& t) {
+  t.field("hitPoints", &SimpleSoldier::hitPoints)
+      .field("useRagdoll", &SimpleSoldier::useRagdoll)
+      .field("ragdoll", &SimpleSoldier::ragdoll)
+      .field("ragdollForce", &SimpleSoldier::ragdollForce)
+      .field("dieSound", &SimpleSoldier::dieSound)
+      .field("removeBodyDelay", &SimpleSoldier::removeBodyDelay)
+      .field("onDie", &SimpleSoldier::onDie)
+      .state("dead", &SimpleSoldier::dead)
+      .op("ApplyDamage", &SimpleSoldier::ApplyDamage)
+      .op("Die", &SimpleSoldier::Die)
+      .op("RemoveBody", &SimpleSoldier::RemoveBody);
+}
+
 }  // namespace sl

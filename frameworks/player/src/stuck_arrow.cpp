@@ -14,4 +14,8 @@ void StuckArrow::release() {
   falling = true;
 }
 
+void StuckArrow::describe(TypeBuilder<StuckArrow>& t) {
+  t.state("falling", &StuckArrow::falling).op("Release", [](StuckArrow& a) { a.release(); });
+}
+
 }  // namespace sl

@@ -27,4 +27,16 @@ void ThrownGrenade::Explode() {
   world().destroy(self);
 }
 
+void ThrownGrenade::describe(TypeBuilder<ThrownGrenade>& t) {
+  t.field("fuseTime", &ThrownGrenade::fuseTime)
+      .field("radius", &ThrownGrenade::radius)
+      .field("damage", &ThrownGrenade::damage)
+      .field("force", &ThrownGrenade::force)
+      .field("explosionSound", &ThrownGrenade::explosionSound)
+      .field("explosionEffect", &ThrownGrenade::explosionEffect)
+      .field("thrower", &ThrownGrenade::thrower)
+      .state("exploded", &ThrownGrenade::exploded)
+      .op("Explode", &ThrownGrenade::Explode);
+}
+
 }  // namespace sl

@@ -44,4 +44,8 @@ bool UseAction::use() {
   return true;
 }
 
+void UseAction::describe(TypeBuilder<UseAction>& t) {
+  t.field("reach", &UseAction::reach).op("Use", &UseAction::use);
+}
+
 }  // namespace sl

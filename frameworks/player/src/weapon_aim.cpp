@@ -63,4 +63,20 @@ void WeaponAim::lateUpdate() {
   g->setLocalRotation(Quat::slerp(g->localRotation(), tilt, k));
 }
 
+void WeaponAim::describe(TypeBuilder<WeaponAim>& t) {
+  t.field("gun", &WeaponAim::gun)
+      .field("gunObj", &WeaponAim::gunObj)
+      .field("weapon", &WeaponAim::weapon)
+      .state("reloading", &WeaponAim::reloading)
+      .state("switchMove", &WeaponAim::switchMove)
+      .state("ironsights", &WeaponAim::ironsights)
+      .field("settleSpeed", &WeaponAim::settleSpeed)
+      .field("bobAmount", &WeaponAim::bobAmount)
+      .field("bobSpeed", &WeaponAim::bobSpeed)
+      .field("swayAmount", &WeaponAim::swayAmount)
+      .field("maxSway", &WeaponAim::maxSway)
+      .field("defaultFov", &WeaponAim::defaultFov)
+      .field("zoomSpeed", &WeaponAim::zoomSpeed);
+}
+
 }  // namespace sl

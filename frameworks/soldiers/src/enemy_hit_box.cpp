@@ -66,4 +66,13 @@ void EnemyHitBox::onDisable() {
   pending_.fill(Pending{});
 }
 
+void EnemyHitBox::describe(TypeBuilder<EnemyHitBox>& t) {
+  t.field("damageMultiplier", &EnemyHitBox::damageMultiplier)
+      .field("headshot", &EnemyHitBox::headshot)
+      .field("headshotClip", &EnemyHitBox::headshotClip)
+      .field("soldier", &EnemyHitBox::soldier)
+      .state("hits", &EnemyHitBox::hits)
+      .op("ApplyDamage", &EnemyHitBox::ApplyDamage);
+}
+
 }  // namespace sl

@@ -93,4 +93,16 @@ void NavAgent::update() {
   }
 }
 
+// The AI decides where to go before the agent moves there in the same frame.
+constexpr int kNavAgentOrder = 10;
+
+void NavAgent::describe(TypeBuilder<NavAgent>& t) {
+  t.order(kNavAgentOrder)
+      .field("speed", &NavAgent::speed)
+      .field("angularSpeed", &NavAgent::angularSpeed)
+      .field("stoppingDistance", &NavAgent::stoppingDistance)
+      .field("updateRotation", &NavAgent::updateRotation)
+      .field("surface", &NavAgent::surface);
+}
+
 }  // namespace sl

@@ -267,4 +267,18 @@ bool NavSurface::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& c
   return true;
 }
 
+// The floor is built before agents plan.
+constexpr int kNavSurfaceOrder = -200;
+
+void NavSurface::describe(TypeBuilder<NavSurface>& t) {
+  t.order(kNavSurfaceOrder)
+      .field("size", &NavSurface::size)
+      .field("cellSize", &NavSurface::cellSize)
+      .field("agentRadius", &NavSurface::agentRadius)
+      .field("agentHeight", &NavSurface::agentHeight)
+      .field("stepHeight", &NavSurface::stepHeight)
+      .field("obstacleMask", &NavSurface::obstacleMask)
+      .op("Rebuild", &NavSurface::Rebuild);
+}
+
 }  // namespace sl

@@ -199,4 +199,26 @@ void SoldierAI::lateUpdate() {
   if (SoldierHooks* h = SoldierHooks::of(world())) h->onAiLateUpdate(*this);
 }
 
+void SoldierAI::describe(TypeBuilder<SoldierAI>& t) {
+  t.field("player", &SoldierAI::player)
+      .field("sightRange", &SoldierAI::sightRange)
+      .field("fieldOfView", &SoldierAI::fieldOfView)
+      .field("sightInterval", &SoldierAI::sightInterval)
+      .field("eyeOffset", &SoldierAI::eyeOffset)
+      .field("targetOffset", &SoldierAI::targetOffset)
+      .field("sightMask", &SoldierAI::sightMask)
+      .field("firingRange", &SoldierAI::firingRange)
+      .field("fireRate", &SoldierAI::fireRate)
+      .field("hitChance", &SoldierAI::hitChance)
+      .field("damage", &SoldierAI::damage)
+      .field("turnSpeed", &SoldierAI::turnSpeed)
+      .field("aimTolerance", &SoldierAI::aimTolerance)
+      .state("state", &SoldierAI::state)
+      .state("canSeePlayer", &SoldierAI::canSeePlayer)
+      .state("alerted", &SoldierAI::alerted)
+      .state("shotsFired", &SoldierAI::shotsFired)
+      .state("shotsHit", &SoldierAI::shotsHit)
+      .op("Alert", &SoldierAI::Alert);
+}
+
 }  // namespace sl

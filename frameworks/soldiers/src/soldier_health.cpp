@@ -87,4 +87,19 @@ void SoldierHealth::die() {
   setEnabled(false);
 }
 
+// Health wakes before the hit boxes that report to it.
+constexpr int kSoldierHealthOrder = -100;
+
+// The starting health and shields are configuration: soldier prefabs set them.
+void SoldierHealth::describe(TypeBuilder<SoldierHealth>& t) {
+  t.order(kSoldierHealthOrder)
+      .field("health", &SoldierHealth::health)
+      .field("maxHealth", &SoldierHealth::maxHealth)
+      .field("shields", &SoldierHealth::shields)
+      .field("deathPush", &SoldierHealth::deathPush)
+      .state("dead", &SoldierHealth::dead)
+      .state("deathChecks", &SoldierHealth::deathChecks)
+      .op("ApplyDamage", [](SoldierHealth& h, float amount) { h.applyDamage(amount); });
+}
+
 }  // namespace sl

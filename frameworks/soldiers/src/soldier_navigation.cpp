@@ -52,4 +52,10 @@ bool SoldierNavigation::moving() const {
   return a && a->isActiveAndEnabled() && a->hasPath();
 }
 
+void SoldierNavigation::describe(TypeBuilder<SoldierNavigation>& t) {
+  t.field("repathInterval", &SoldierNavigation::repathInterval)
+      .field("repathDistance", &SoldierNavigation::repathDistance)
+      .field("agent", &SoldierNavigation::agent);
+}
+
 }  // namespace sl

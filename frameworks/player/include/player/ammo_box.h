@@ -17,6 +17,9 @@ class AmmoBox : public Pickup {
 
   void onEnable() override;
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<AmmoBox>& t);
+
  protected:
   bool take(PlayerCharacter& p) override;
 

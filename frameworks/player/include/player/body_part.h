@@ -33,6 +33,9 @@ class BodyPart : public Component {
   void applyDamage(const DamageInfo& d);
   /// A damage from `attackerPosition`, for messages and the console.
   void ApplyDamage(float amount);
+
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<BodyPart>& t);
 };
 
 }  // namespace sl

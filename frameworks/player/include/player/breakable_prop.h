@@ -28,6 +28,9 @@ class BreakableProp : public Component {
   /// Breaks now: the replacement appears, an explosive prop explodes, the prop is removed.
   void Break();
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<BreakableProp>& t);
+
  private:
   AreaDamage::Scratch scratch_;
 };

@@ -13,6 +13,9 @@ class BulletDecal : public Component {
   Ref<GameObject> root;
 
   void awake() override;
+
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<BulletDecal>& t);
 };
 
 }  // namespace sl

@@ -55,6 +55,9 @@ class CharacterMotor : public Component {
   /// The capsule's radius in world units (0.5 without a capsule).
   float radius() const;
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<CharacterMotor>& t);
+
  private:
   void moveHorizontally(const Vec3& delta);
   Ref<PlayerControls> controls_;

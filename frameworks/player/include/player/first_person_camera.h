@@ -44,6 +44,9 @@ class FirstPersonCamera : public Component {
   void update() override;
   void lateUpdate() override;
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<FirstPersonCamera>& t);
+
  private:
   Ref<PlayerControls> controls_;
   Ref<CharacterMotor> motor_;

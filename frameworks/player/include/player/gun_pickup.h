@@ -20,6 +20,9 @@ class GunPickup : public Pickup {
   /// -1 when there is none.
   static int slotToGiveUp(const WeaponRosterLink& r);
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<GunPickup>& t);
+
  protected:
   bool take(PlayerCharacter& p) override;
 };

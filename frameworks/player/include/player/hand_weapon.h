@@ -129,15 +129,12 @@ class HandWeapon : public Component {
 
   /// Fires once when the weapon's rate, ammunition and reload allow it; false otherwise.
   bool fire();
-  void Fire() { fire(); }
   /// Starts the "Reload" sequence when the magazine is not full and rounds are carried.
   void Reload();
   /// Readies a weapon that has just been raised.
   void initializeWeapon();
-  void InitializeWeapon() { initializeWeapon(); }
   /// Gives up a grenade pull (or throw) that has not released yet.
   void cancelPull();
-  void CancelPull() { cancelPull(); }
 
   /// True when this weapon is the one in the player's hands.
   bool inHand() const;
@@ -145,6 +142,9 @@ class HandWeapon : public Component {
   PlayerCharacter* player() const { return player_.get(); }
   /// True while a grenade is pulled or being thrown.
   bool throwing() const { return throwing_; }
+
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<HandWeapon>& t);
 
  private:
   void resolvePlayer();

@@ -13,6 +13,9 @@ class Lifetime : public Component {
   void start() override;
   /// Destroys the object.
   void Expire();
+
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<Lifetime>& t);
 };
 
 }  // namespace sl

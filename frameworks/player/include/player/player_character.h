@@ -79,8 +79,6 @@ class PlayerCharacter : public Component {
   /// Restores up to `amount` hit points. With `fromFoodOrDrink` the amount also eases hunger
   /// and thirst.
   void heal(float amount, bool fromFoodOrDrink);
-  /// heal(amount, false), for scene bindings and the console.
-  void HealPlayer(float amount) { heal(amount, false); }
   /// One survival damage step; the death test follows.
   void applyStarvationDamage();
   void applyThirstDamage();
@@ -96,6 +94,9 @@ class PlayerCharacter : public Component {
   CharacterMotor* motor() const { return motor_.get(); }
   WeaponAim* aim() const { return aim_.get(); }
   FirstPersonCamera* cameraController() const { return camera_.get(); }
+
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<PlayerCharacter>& t);
 
  private:
   void playSound(const std::string& clip);

@@ -77,6 +77,9 @@ class PlayerControls : public Component {
   /// The control called `name`; false when there is none.
   static bool controlFromName(std::string_view name, Control& out);
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<PlayerControls>& t);
+
  private:
   bool lookUp(std::string_view name, Control& out);
   static std::size_t bit(Control c) { return static_cast<std::size_t>(c); }

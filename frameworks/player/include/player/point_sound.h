@@ -33,6 +33,9 @@ class PointSound : public Component {
   /// Plays `clip` at `position`; returns the source that plays it (null for an empty clip).
   static AudioSource* play(World& w, std::string_view clip, const Vec3& position,
                            const SoundSettings& s = {});
+
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<PointSound>& t);
 };
 
 }  // namespace sl

@@ -36,6 +36,9 @@ class PoolRoot : public Component {
   /// reclaim() on the scene's pool; without a pool, decals are only detached and hidden.
   static void reclaimFrom(World& w, GameObject& from);
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<PoolRoot>& t);
+
  private:
   GameObject* makeDecal();
   std::vector<Ref<GameObject>> decals_;

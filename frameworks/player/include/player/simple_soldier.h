@@ -38,6 +38,9 @@ class SimpleSoldier : public Component {
   /// Removes the body of a normal death.
   void RemoveBody();
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<SimpleSoldier>& t);
+
  private:
   DamageInfo last_;
 };

@@ -13,7 +13,9 @@ class StuckArrow : public Component {
   /// Detaches the arrow, makes its rigid body dynamic and its box collider solid, tags it
   /// "Usable" and marks it falling.
   void release();
-  void Release() { release(); }
+
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<StuckArrow>& t);
 };
 
 }  // namespace sl

@@ -27,6 +27,9 @@ class ThrownGrenade : public Component {
   /// Explodes now (once): area damage marked as explosion damage, then the grenade is removed.
   void Explode();
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<ThrownGrenade>& t);
+
  private:
   AreaDamage::Scratch scratch_;
 };

@@ -19,6 +19,9 @@ class UseAction : public Component {
   /// Uses what the camera looks at now; true when a usable object was there.
   bool use();
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<UseAction>& t);
+
  private:
   Ref<FirstPersonCamera> camera_;
   Ref<PlayerCharacter> player_;

@@ -45,6 +45,9 @@ class WeaponAim : public Component {
   void start() override;
   void lateUpdate() override;
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<WeaponAim>& t);
+
  private:
   Ref<PlayerCharacter> player_;
   Ref<CharacterMotor> motor_;

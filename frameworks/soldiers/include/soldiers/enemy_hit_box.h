@@ -42,6 +42,9 @@ class EnemyHitBox : public Component {
   /// True when the soldier behind this box has health above 0.
   bool alive() const;
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<EnemyHitBox>& t);
+
  private:
   /// Damages waiting for their bookkeeping step: frame dealt and how many. A box is rarely hit
   /// in more than two consecutive frames before its step runs; more frames fold into the last.

@@ -40,6 +40,9 @@ class NavAgent : public Component {
   /// Velocity of the last update.
   const Vec3& velocity() const { return velocity_; }
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<NavAgent>& t);
+
  private:
   std::vector<Vec3> corners_;
   std::size_t next_ = 0;

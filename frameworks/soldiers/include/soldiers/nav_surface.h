@@ -38,6 +38,9 @@ class NavSurface : public Component {
   int columns() const { return cols_; }
   int rows() const { return rows_; }
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<NavSurface>& t);
+
  private:
   void ensureBuilt();
   bool blocks(const Collider& c) const;

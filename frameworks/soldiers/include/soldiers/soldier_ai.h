@@ -61,6 +61,9 @@ class SoldierAI : public Component {
   void Alert();
   int stateIndex() const { return static_cast<int>(state); }
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<SoldierAI>& t);
+
  private:
   GameObject* target();
   void resolveReceivers(GameObject& p);

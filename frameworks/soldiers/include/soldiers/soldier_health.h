@@ -37,10 +37,11 @@ class SoldierHealth : public Component {
   /// Lowers shields, then health, by `amount` (not below 0 for negative or invalid amounts);
   /// runs the death check when health is then 0 or below.
   void applyDamage(float amount);
-  /// Registered as "ApplyDamage", so that scenes and messages can reach it.
-  void ApplyDamage(float amount) { applyDamage(amount); }
   /// Health as a fraction of `maxHealth`, within 0 to 1, for health bars.
   float fraction() const;
+
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<SoldierHealth>& t);
 
  private:
   void deathCheck();

@@ -28,6 +28,9 @@ class SoldierNavigation : public Component {
   /// True while the agent follows a path.
   bool moving() const;
 
+  /// Registers its fields and operations under their data names.
+  static void describe(TypeBuilder<SoldierNavigation>& t);
+
  private:
   double plannedAt_ = -1;
   Vec3 planned_;
