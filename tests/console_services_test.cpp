@@ -1,4 +1,4 @@
-// requires: sl_services
+// requires: sl_game
 // The console's ad and analytics streams and the sdk command, over a real launch.
 
 #include <gtest/gtest.h>

@@ -1,11 +1,12 @@
 // requires: sl_player
 // The same seed and the same commands give the same run: the arena's fight, physics and AI
-// included, hashed over every object's pose at the end.
+// included, hashed over every object's pose at the end, and that hash stays what it was.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
+#include <ios>
 #include <string>
 
 #include "common/application.h"
@@ -35,6 +36,11 @@ uint64_t worldHash(const World& w) {
   return h;
 }
 
+/// The hash of the arena script's fight with seed 7, the same in every build. This is the value
+/// to update when gameplay changes on purpose (weapons, soldiers, physics, the arena or its
+/// script), with the reason in the commit message; a change nobody meant is a bug.
+constexpr uint64_t kArenaSeed7Hash = 0x74b7d718910feb70ull;
+
 uint64_t runArena(uint64_t seed, const std::filesystem::path& prefs) {
   AppOptions opt;
   opt.prefs = prefs;
@@ -53,6 +59,7 @@ TEST(Determinism, SameSeedAndCommandsGiveTheSameArenaFight) {
   uint64_t a = runArena(7, data.path() / "a.sqlite3");
   uint64_t b = runArena(7, data.path() / "b.sqlite3");
   EXPECT_EQ(a, b);
+  EXPECT_EQ(a, kArenaSeed7Hash) << "the arena fight of seed 7 now hashes to 0x" << std::hex << a;
   // The soldiers' aim is random, so another seed gives another fight.
   EXPECT_NE(runArena(8, data.path() / "c.sqlite3"), a);
 }

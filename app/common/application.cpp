@@ -3,49 +3,17 @@
 #include <cstdio>
 
 #include "common/demo.h"
+#include "common/modules.h"
 #include "engine/presentation.h"
-#ifdef SL_HAVE_PHYSICS
-#include "physics/physics.h"
-#endif
-#ifdef SL_HAVE_SERVICES
-#include "services/services.h"
-#endif
-#ifdef SL_HAVE_SOLDIERS
-#include "soldiers/soldier_hooks.h"
-#endif
-#ifdef SL_HAVE_PLAYER
-#include "player/player_hooks.h"
-#endif
-#ifdef SL_HAVE_GAME
-#include "weapons/weapon_hook_state.h"
-#endif
 
 namespace sl {
 
-#ifdef SL_HAVE_SOLDIERS
-void registerSoldierTypes(TypeRegistry& reg);
-#endif
-#ifdef SL_HAVE_PLAYER
-void registerPlayerTypes(TypeRegistry& reg);
-#endif
-#ifdef SL_HAVE_GAME
-void registerGameTypes(TypeRegistry& reg);
-#endif
-
+// The engine's types come first and the app's demo types last, from here rather than from the
+// module list: neither can be left out of a build, and the demo belongs to the app itself.
 void registerAllTypes(TypeRegistry& reg) {
   registerEngineTypes(reg);
-#ifdef SL_HAVE_PHYSICS
-  registerPhysicsTypes(reg);
-#endif
-#ifdef SL_HAVE_SOLDIERS
-  registerSoldierTypes(reg);
-#endif
-#ifdef SL_HAVE_PLAYER
-  registerPlayerTypes(reg);
-#endif
-#ifdef SL_HAVE_GAME
-  registerGameTypes(reg);
-#endif
+  for (const ModuleDescriptor* m : buildModules())
+    if (m->registerTypes) m->registerTypes(reg);
   registerDemoTypes(reg);
 }
 
@@ -73,30 +41,11 @@ Application::Application(AppOptions opt) : opt_(std::move(opt)) {
   world_->setService<Device>(&device_);
   world_->setService<LinkOpener>(links_.get());
   world_->setService<Pointer>(&pointer_);
-#ifdef SL_HAVE_PHYSICS
-  auto physics = std::make_unique<PhysicsWorld>(*world_);
-  world_->setService<PhysicsWorld>(physics.get());
-  world_->addSystem(physics.get());
-  physics_ = std::move(physics);
-#endif
-  // The frameworks' hook points; the game attaches its reactions to them.
-#ifdef SL_HAVE_SOLDIERS
-  auto soldierHooks = std::make_shared<SoldierHooks>();
-  world_->setService<SoldierHooks>(soldierHooks.get());
-  hooks_.push_back(soldierHooks);
-#endif
-#ifdef SL_HAVE_PLAYER
-  auto playerHooks = std::make_shared<PlayerHooks>();
-  world_->setService<PlayerHooks>(playerHooks.get());
-  hooks_.push_back(playerHooks);
-#ifdef SL_HAVE_GAME
-  connectWeaponReactions(*playerHooks);
-#endif
-#endif
-#ifdef SL_HAVE_SERVICES
-  // analytics.ndjson goes beside the store file, in the game's data folder.
-  services_ = installServices(*world_, device_, opt_.headless, prefs_->path().parent_path());
-#endif
+  // The modules' services and systems (physics, the frameworks' hook points, ads and
+  // analytics); analytics.ndjson goes beside the store file, in the game's data folder.
+  const ModuleContext ctx{device_, opt_.headless, prefs_->path().parent_path()};
+  for (const ModuleDescriptor* m : buildModules())
+    if (m->install) modules_.push_back({m, m->install(*world_, ctx)});
   // Read now so that scenes can be loaded by name before (or instead of) a launch.
   world_->loadBuildList();
   // Writes that no flush followed reach the disk at every scene load.
@@ -107,9 +56,10 @@ Application::~Application() {
   commit();
   // The world goes before the services its components may still reach while tearing down.
   world_.reset();
-  physics_.reset();
-  services_.reset();
-  hooks_.clear();
+  // Then what the modules installed, in install order, the hook points last.
+  for (bool last : {false, true})
+    for (auto& [descriptor, handle] : modules_)
+      if (descriptor->releaseLast == last) handle.reset();
 }
 
 bool Application::boot() {

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/module.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "platform/device.h"
@@ -17,8 +19,6 @@
 #include "store/pref_store.h"
 
 namespace sl {
-
-class PhysicsWorld;
 
 struct AppOptions {
   std::filesystem::path content = SL_CONTENT_DIR;
@@ -33,7 +33,7 @@ struct AppOptions {
   bool logToStderr = true;
 };
 
-/// Registers every component type of the build: engine, physics, frameworks, services, game.
+/// Registers every component type of the build: the engine's, each module's, the demo's.
 void registerAllTypes(TypeRegistry& reg);
 
 class Application {
@@ -69,11 +69,8 @@ class Application {
   std::unique_ptr<LinkOpener> links_;
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<World> world_;
-  std::unique_ptr<WorldSystem> physics_;  ///< the PhysicsWorld when the build has physics
-  std::shared_ptr<void> services_;
-  std::vector<std::shared_ptr<void>>
-      hooks_;  ///< the frameworks' hook services
-               ///< the ad and analytics services when the build has them
+  /// What each installed module keeps alive, in install order; released after the world.
+  std::vector<std::pair<const ModuleDescriptor*, std::shared_ptr<void>>> modules_;
 };
 
 }  // namespace sl

@@ -9,24 +9,12 @@
 
 namespace sl {
 
-#ifdef SL_HAVE_SERVICES
-void addServiceCommands(Console& con);
-#endif
-#if defined(SL_HAVE_PLAYER) && defined(SL_HAVE_SOLDIERS)
-void addFrameworkCommands(Console& con);
-#endif
-
 Console::Console(Application& app, double dt) : app_(app), dt_(dt), paths_(app) {
   addCoreCommands();
   addStateCommands();
   addActionCommands();
   addStreamCommands();
-#ifdef SL_HAVE_SERVICES
-  addServiceCommands(*this);
-#endif
-#if defined(SL_HAVE_PLAYER) && defined(SL_HAVE_SOLDIERS)
-  addFrameworkCommands(*this);
-#endif
+  for (CommandSet add : moduleCommandSets()) add(*this);
 }
 
 World& Console::world() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,5 +78,11 @@ class Console {
   std::size_t logCursor_ = 0;
   std::size_t linkCursor_ = 0;
 };
+
+/// Adds the console commands the app has for one or more modules.
+using CommandSet = void (*)(Console& con);
+/// The command sets whose modules are all in this build, in the order app/CMakeLists.txt lists
+/// them; CMake generates the list.
+std::span<const CommandSet> moduleCommandSets();
 
 }  // namespace sl
