@@ -14,7 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ads_manager.h"
 #include "common/application.h"
 #include "engine/object.h"
 #include "support/test_support.h"
@@ -69,7 +68,6 @@ constexpr int kFrames = 90;
 /// soldiers are, so that the parts that look for them find them.
 std::vector<std::string> runItem(const fs::path& content, const ContentItem& item) {
   TempDir data;
-  AdsManager::Instance.reset();
   AppOptions opt;
   opt.content = content;
   opt.prefs = data.path() / "prefs.sqlite3";
@@ -87,7 +85,6 @@ std::vector<std::string> runItem(const fs::path& content, const ContentItem& ite
       lines.push_back("cannot place the prefab " + item.file);
   }
   for (int i = 0; i < kFrames; ++i) w.step(1.0 / 60.0);
-  AdsManager::Instance.reset();
   return lines;
 }
 

@@ -47,8 +47,8 @@ class AdsManager : public Component {
   /// The video network was initialised here.
   bool videoNetworkFlag = false;
 
-  /// The single live ad manager, or empty. Survives scene loads with its object; a program
-  /// that makes a second world (tests) resets it first.
+  /// The single live ad manager, or empty. Survives scene loads with its object and empties
+  /// with the world that made it.
   static Ref<AdsManager> Instance;
 
   /// The start-up gate: single instance, then the device class.

@@ -55,7 +55,7 @@ class HandWeapon : public Component {
   float spread = 0;
   /// Camera kick per shot, degrees.
   float recoil = 1;
-  /// Eject a shell per shot (cleared by the last-enemy kill shot).
+  /// Eject a shell per shot.
   bool ejectShells = true;
   Ref<GameObject> shellTemplate;
 
