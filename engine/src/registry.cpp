@@ -136,6 +136,11 @@ void startSequenceOn(Component& c, Sequence s, std::string_view name) {
   c.startSequence(std::move(s), name);
 }
 
+#define SL_BUILD_FIELD(V) \
+  template FieldInfo makeField<V>(std::string, std::function<V*(Component*)>, bool);
+SL_COMMON_FIELD_KINDS(SL_BUILD_FIELD)
+#undef SL_BUILD_FIELD
+
 FieldInfo redirectField(const FieldInfo& f, const TypeInfo& companion) {
   const TypeInfo* ct = &companion;
   auto at = [ct](const Component* host) -> Component* {

@@ -309,6 +309,17 @@ FieldInfo makeField(std::string name, std::function<V*(Component*)> at, bool isS
   return f;
 }
 
+// The common field kinds are built once, in registry.cpp, rather than in every file that
+// describes a type: the JSON codecs behind them are the slow part of compiling a describe.
+#define SL_COMMON_FIELD_KINDS(X)                                                      \
+  X(int)                                                                              \
+  X(float) X(bool) X(std::string) X(Vec2) X(Vec3) X(Quat) X(Color) X(Ref<GameObject>) \
+      X(std::vector<Ref<GameObject>>) X(std::vector<std::string>)
+#define SL_EXTERN_FIELD(V) \
+  extern template FieldInfo makeField<V>(std::string, std::function<V*(Component*)>, bool);
+SL_COMMON_FIELD_KINDS(SL_EXTERN_FIELD)
+#undef SL_EXTERN_FIELD
+
 template <class A>
 constexpr ArgKind argKindOf() {
   using D = std::decay_t<A>;
