@@ -3,6 +3,7 @@
 #include "engine/object.h"
 #include "player/hand_weapon.h"
 #include "player/player_hooks.h"
+#include "weapons/player_weapons.h"
 
 namespace sl {
 
@@ -22,6 +23,7 @@ void WeaponHookState::describe(TypeBuilder<WeaponHookState>& t) {
 void registerWeaponTypes(TypeRegistry& reg) {
   reg.add<WeaponHookState>("WeaponHookState");
   reg.extend<HandWeapon>().companion<WeaponHookState>();
+  reg.add<PlayerWeapons>("PlayerWeapons");
 }
 
 void connectWeaponReactions(PlayerHooks& hooks) {
