@@ -129,6 +129,20 @@ void AudioPlayer::stop(Voice& v) {
   v.chunk = nullptr;
 }
 
+void AudioPlayer::pause(Voice& v, bool on) {
+#ifdef SL_HAVE_MIXER
+  // Only the voice's own clip: the channel may have been given to another sound since.
+  if (v.channel >= 0 && Mix_GetChunk(v.channel) == v.chunk) {
+    if (on)
+      Mix_Pause(v.channel);
+    else
+      Mix_Resume(v.channel);
+  }
+#else
+  (void)v, (void)on;
+#endif
+}
+
 void AudioPlayer::update(const World& world) {
   if (!open_) return;
   if (!sourceType_) sourceType_ = world.registry().find("AudioSource");
@@ -152,7 +166,12 @@ void AudioPlayer::update(const World& world) {
         start(v, chunk(s.clip), s.volume, s.loop);
         v.serial = s.playSerial;
       } else if (v.playing && !s.playing) {
-        stop(v);
+        if (s.paused)
+          pause(v, true);
+        else
+          stop(v);
+      } else if (!v.playing && s.playing) {
+        pause(v, false);
       }
       v.playing = s.playing;
     }

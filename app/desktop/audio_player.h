@@ -51,6 +51,8 @@ class AudioPlayer {
   };
   Mix_Chunk* chunk(const std::string& clip);
   void start(Voice& v, Mix_Chunk* c, float volume, bool loop);
+  /// Pauses a voice's channel, or resumes it where it was.
+  void pause(Voice& v, bool on);
   void stop(Voice& v);
 
   Log& log_;

@@ -35,6 +35,7 @@ std::string_view Animator::lastTrigger() const {
 
 void AudioSource::play() {
   playing = true;
+  paused = false;
   ++playSerial;
 }
 
@@ -80,6 +81,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
       .state("playing", &AudioSource::playing)
+      .state("paused", &AudioSource::paused)
       .op("Play", &AudioSource::play)
       .op("Stop", &AudioSource::stop)
       .op("Pause", &AudioSource::pause);

@@ -185,7 +185,7 @@ void PlayerWeapons::refreshSound() {
   AudioSource* s = weaponSound_.get();
   if (time().timeScale > 0) {
     if (audioPaused) {
-      if (s) s->play();
+      if (s) s->unPause();
       audioPaused = false;
     }
   } else if (!audioPaused && s && s->isPlaying()) {

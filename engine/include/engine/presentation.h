@@ -67,9 +67,24 @@ class AudioSource : public Component {
   std::string lastOneShot;
   float oneShotVolume = 1;
 
+  /// Paused by pause(): unPause() goes on from where it was.
+  bool paused = false;
+
   void play();
-  void pause() { playing = false; }
-  void stop() { playing = false; }
+  void pause() {
+    paused = playing || paused;
+    playing = false;
+  }
+  /// Goes on with a paused clip; does nothing unless paused.
+  void unPause() {
+    if (!paused) return;
+    paused = false;
+    playing = true;
+  }
+  void stop() {
+    playing = false;
+    paused = false;
+  }
   /// Plays `clip` once over whatever plays.
   void playOneShot(std::string_view clipName, float vol = 1);
   bool isPlaying() const { return playing; }
