@@ -10,6 +10,7 @@ void Animator::setTrigger(std::string_view name) {
   ++triggers;
   // Short names fit the strings' own storage, so firing does not allocate.
   history_[head_].assign(name.data(), name.size());
+  lastFired.assign(name.data(), name.size());
   head_ = (head_ + 1) % kHistory;
 }
 
@@ -67,6 +68,7 @@ void Animator::describe(TypeBuilder<Animator>& t) {
   t.field("speed", &Animator::speed)
       .field("state", &Animator::state)
       .state("rebinds", &Animator::rebinds)
+      .state("lastTrigger", &Animator::lastFired)
       .op("Rebind", &Animator::rebind);
 }
 

@@ -22,6 +22,7 @@ class Animator : public Component {
   std::string state;      ///< the state last played (or the entry state from the scene)
   int rebinds = 0;        ///< times rebind() ran
   uint64_t triggers = 0;  ///< triggers fired since creation
+  std::string lastFired;  ///< the last trigger fired, for the console ("lastTrigger")
 
   /// Fires a trigger. Ignored while disabled, as a stopped animator would.
   void setTrigger(std::string_view name);
