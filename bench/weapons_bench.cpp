@@ -1,8 +1,8 @@
 // requires: sl_game
-// The shipped arena as the game runs it, with the player's weapon roster active or switched
-// off: the difference is what the roster's per-frame pass costs. Reports time and heap
-// allocations per steady-state frame. A second pair has the player change weapon every second,
-// so the switch sequence (with its log line) is measured too.
+// The shipped arena as the game runs it (the player invulnerable, so the fight goes on), with
+// the player's weapon roster active or switched off, and with the player changing weapon every
+// second (the switch sequence and its log line). The roster's own per-frame pass is also timed
+// alone, on the same scene. Reports time and heap allocations per steady-state frame.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include "common/application.h"
 #include "engine/input.h"
 #include "engine/world.h"
+#include "player/player_character.h"
 #include "support/alloc_counter.h"
 #include "weapons/player_weapons.h"
 
@@ -31,6 +32,9 @@ struct GameArena {
     if (rosters.empty()) return;
     weapons = rosters.front();
     weapons->setEnabled(roster);
+    std::vector<PlayerCharacter*> players;
+    w.findObjectsOfType(players);
+    for (PlayerCharacter* p : players) p->invulnerable = true;
     // Warm up past the level's first seconds, when weapon input is not taken yet.
     for (int i = 0; i < 240; ++i) w.step(1.0 / 60.0);
   }
@@ -71,6 +75,28 @@ void BM_ArenaFrameRosterOff(benchmark::State& state) {
 void BM_ArenaFrameWithRosterChangingWeapons(benchmark::State& state) {
   run(state, true, true);
 }
+// The roster's update and late update alone, with no input: the cost it adds to every frame.
+void BM_RosterPassAlone(benchmark::State& state) {
+  GameArena arena(true);
+  if (!arena.weapons) {
+    state.SkipWithError("the arena has no weapon roster");
+    return;
+  }
+  PlayerWeapons& r = *arena.weapons;
+  std::size_t allocs = 0;
+  long long passes = 0;
+  for (auto _ : state) {
+    const std::size_t before = bench::allocationCount();
+    r.update();
+    r.lateUpdate();
+    allocs += bench::allocationCount() - before;
+    ++passes;
+  }
+  state.counters["allocs_per_pass"] =
+      benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(passes));
+}
+
+BENCHMARK(BM_RosterPassAlone);
 BENCHMARK(BM_ArenaFrameWithRoster)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArenaFrameRosterOff)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArenaFrameWithRosterChangingWeapons)->Unit(benchmark::kMicrosecond);

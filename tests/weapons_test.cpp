@@ -112,7 +112,8 @@ std::string weaponsPath(const char* name) {
   return p;
 }
 
-std::string rosterScene() {
+// The rig is a prefab, as the shipped one is: the scene's roster is a copy of its template.
+std::string rigPrefab() {
   std::string weapons, order;
   for (const SlotDef& d : kSlots) {
     if (!weapons.empty()) {
@@ -131,10 +132,7 @@ std::string rosterScene() {
     weapons += d.kind == 1 ? R"(, "nonReloadWeapon": false)" : R"(, "nonReloadWeapon": true)";
     weapons += R"(}, {"type": "Animator"}]})";
   }
-  std::string s = R"({"objects": [
-    {"name": "Floor", "position": [0, -0.5, 0], "scale": [60, 1, 60],
-     "components": [{"type": "BoxCollider"}]},
-    {"name": "Player", "tag": "Player", "position": [0, 1, 0], "components": [
+  std::string s = R"({"name": "Player", "tag": "Player", "position": [0, 1, 0], "components": [
       {"type": "PlayerCharacter"}, {"type": "CharacterMotor"}, {"type": "PlayerControls"},
       {"type": "WeaponAim"}, {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8},
       {"type": "Rigidbody", "isKinematic": true}],
@@ -153,9 +151,14 @@ std::string rosterScene() {
           {"type": "AudioSource"}, {"type": "AudioSource", "clip": "hum", "loop": true}],
         "children": [)";
   s += weapons;
-  s += "]}]}]}]}]}";
+  s += "]}]}]}]}";
   return s;
 }
+
+const char* const kRosterScene = R"({"objects": [
+    {"name": "Floor", "position": [0, -0.5, 0], "scale": [60, 1, 60],
+     "components": [{"type": "BoxCollider"}]},
+    {"prefab": "prefabs/rig.json", "name": "Player", "position": [0, 1, 0]}]})";
 
 class Roster : public ::testing::Test, public WorldFixture {
  protected:
@@ -181,7 +184,8 @@ class Roster : public ::testing::Test, public WorldFixture {
       progress::set(prefs.get(), *keys::gunOwned[static_cast<std::size_t>(item - 1)], 1);
     content.write("prefabs/drop.json", R"({"name": "Drop", "components": [
       {"type": "BoxCollider", "size": [0.2, 0.2, 0.8]}, {"type": "Rigidbody", "mass": 1}]})");
-    writeScenes({{"s", rosterScene()}});
+    content.write("prefabs/rig.json", rigPrefab());
+    writeScenes({{"s", kRosterScene}});
     make();
     physics = std::make_unique<PhysicsWorld>(*world);
     world->setService<PhysicsWorld>(physics.get());
@@ -247,6 +251,8 @@ TEST_P(Loadout, OneSecondInTheChosenGunIsInHandAndTheListFollowsTheShop) {
   load(c.episode, c.gun, c.bought);
   roster().GiveAllWeaponsAndAmmo();  // as the mission start does
   EXPECT_EQ(roster().currentWeapon, 7) << "the first weapon is raised at once";
+  ASSERT_NE(hooks.roster(), nullptr);
+  EXPECT_EQ(hooks.roster()->weaponInSlot(7), &slot(7)) << "the framework reaches this copy";
   EXPECT_EQ(inHand(), 7);
   until(1.2);
   EXPECT_EQ(roster().currentWeapon, c.slotAfter);
@@ -293,6 +299,15 @@ TEST_F(Roster, TheDefaultChoiceRerunsTheSwitchAndTheGunChangeCyclesTheList) {
   roster().sprintSwitching = true;
   roster().slect_gun();
   EXPECT_EQ(roster().currentWeapon, 5) << "ignored while the sprint animation switches";
+
+  // An entry naming a slot the scene does not have abandons the press and says so.
+  roster().sprintSwitching = false;
+  ASSERT_EQ(roster().gunindex, 1);
+  roster().gunsvalue[2] = 42;
+  roster().slect_gun();
+  EXPECT_EQ(roster().currentWeapon, 5);
+  EXPECT_EQ(roster().gunindex, 1);
+  EXPECT_TRUE(logged("Eception Handling is being done."));
 }
 
 TEST_F(Roster, AFullListWrapsAndAnEmptyListHoldsEmptyHands) {

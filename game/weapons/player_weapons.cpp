@@ -29,6 +29,8 @@ constexpr double kLoadoutDelay = 1;
 }  // namespace
 
 void PlayerWeapons::awake() {
+  // A copy (every prefab instance is one) starts with its original's link: speak for this one.
+  link_ = Link(*this);
   // Attached before anything starts, so the framework's number keys leave weapons to us.
   if (PlayerHooks* hooks = world().service<PlayerHooks>()) hooks->setRoster(&link_, this);
 }
@@ -191,62 +193,62 @@ void PlayerWeapons::fillLoadout(int k, const int (&itemSlots)[5]) {
 void PlayerWeapons::slect_gun() {
   if (sprintSwitching) return;
   const int size = static_cast<int>(gunsvalue.size());
-  // A scene without a loadout list (or one whose position went out of it) cannot cycle.
-  if (gunindex < 0 || gunindex >= size) {
-    world().log().write("Eception Handling is being done.");
-    return;
-  }
   const int p = gunindex;
+  // A scene without a loadout list, a position out of it, or an entry naming a slot with no
+  // weapon abandons the press; the roster stays usable.
+  auto abandon = [&] { world().log().write("Eception Handling is being done."); };
+  if (p < 0 || p >= size) return abandon();
   const int entry = gunsvalue[static_cast<std::size_t>(p)];
-  if (currentWeapon == entry) {
-    const int q = p + 1 < size && gunsvalue[static_cast<std::size_t>(p + 1)] != 0 ? p + 1 : 0;
-    gunindex = q;
-    currentWeapon = gunsvalue[static_cast<std::size_t>(q)];
-    select(currentWeapon);
-  } else if (entry == 0) {
-    gunindex = 0;
-    currentWeapon = gunsvalue[0];
-    select(currentWeapon);
-  }
+  int q = -1;
+  if (currentWeapon == entry)
+    q = p + 1 < size && gunsvalue[static_cast<std::size_t>(p + 1)] != 0 ? p + 1 : 0;
+  else if (entry == 0)
+    q = 0;
+  if (q < 0) return;
+  const int target = gunsvalue[static_cast<std::size_t>(q)];
+  if (!weaponAt(target)) return abandon();
+  gunindex = q;
+  currentWeapon = target;
+  select(target);
 }
 
 // ------------------------------------------------------------------ the framework's link
 
 void PlayerWeapons::Link::selectWeapon(int index, bool isOffhandThrow, bool endOffhandThrow) {
-  w_.select(index, isOffhandThrow, endOffhandThrow);
+  w_->select(index, isOffhandThrow, endOffhandThrow);
 }
 void PlayerWeapons::Link::dropWeapon(int weapon) {
-  w_.DropWeapon(weapon);
+  w_->DropWeapon(weapon);
 }
 void PlayerWeapons::Link::updateTotalWeapons() {
-  w_.UpdateTotalWeapons();
+  w_->UpdateTotalWeapons();
 }
 int PlayerWeapons::Link::currentWeaponSlot() const {
-  return w_.currentWeapon;
+  return w_->currentWeapon;
 }
 int PlayerWeapons::Link::totalWeaponCount() const {
-  return w_.totalWeapons;
+  return w_->totalWeapons;
 }
 int PlayerWeapons::Link::maxWeaponCount() const {
-  return w_.maxWeapons;
+  return w_->maxWeapons;
 }
 int PlayerWeapons::Link::slotCount() const {
-  return w_.slotCount();
+  return w_->slotCount();
 }
 HandWeapon* PlayerWeapons::Link::weaponInSlot(int slot) const {
-  return w_.weaponAt(slot);
+  return w_->weaponAt(slot);
 }
 bool PlayerWeapons::Link::offhandThrowActive() const {
-  return w_.offhandThrowActive;
+  return w_->offhandThrowActive;
 }
 void PlayerWeapons::Link::grenadeThrown() {
-  w_.grenadeThrownState = true;
+  w_->grenadeThrownState = true;
 }
 void PlayerWeapons::Link::sprintSwitched() {
-  w_.sprintSwitchTime = static_cast<float>(w_.time().time);
+  w_->sprintSwitchTime = static_cast<float>(w_->time().time);
 }
 void PlayerWeapons::Link::actionsCancelled() {
-  w_.cameraToggleState = true;
+  w_->cameraToggleState = true;
 }
 
 // ------------------------------------------------------------------ registration

@@ -126,7 +126,7 @@ class PlayerWeapons : public Component {
   /// What the framework's pickups and weapon update see of the roster.
   class Link : public WeaponRosterLink {
    public:
-    explicit Link(PlayerWeapons& w) : w_(w) {}
+    explicit Link(PlayerWeapons& w) : w_(&w) {}
     void selectWeapon(int index, bool isOffhandThrow, bool endOffhandThrow) override;
     void dropWeapon(int weapon) override;
     void updateTotalWeapons() override;
@@ -141,7 +141,7 @@ class PlayerWeapons : public Component {
     void actionsCancelled() override;
 
    private:
-    PlayerWeapons& w_;
+    PlayerWeapons* w_;
   };
 
   void resolveReferences();

@@ -1,0 +1,59 @@
+// requires: sl_game
+// The weapon roster driven through the real binary's console in episode 1: the shop's choice is
+// raised at the one-second mark and the gun-change control cycles the whole loadout list.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace sl::test {
+namespace {
+
+TEST(RunnerWeapons, TheShopChoiceComesUpAtTheMarkAndTheGunChangeCyclesTheList) {
+  TempDir data;
+  std::string cmd = std::string(SL_STRIKELINE_BIN) + " --headless --script " + SL_CONTENT_DIR +
+                    "/scripts/weapons.console --prefs " + (data.path() / "p.sqlite3").string() +
+                    " --log " + (data.path() / "log.txt").string();
+  std::FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::vector<nlohmann::json> values;
+  char buf[1 << 16];
+  while (std::fgets(buf, sizeof buf, p)) {
+    nlohmann::json a = nlohmann::json::parse(buf);
+    EXPECT_TRUE(a["ok"].get<bool>()) << a.dump();
+    if (a.contains("value")) values.push_back(a["value"]);
+  }
+  EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << "every command of the script answered ok";
+
+  std::vector<nlohmann::json> slots;  // the currentWeapon reads
+  std::vector<std::string> inHand;    // the weaponInHand reads, by object name
+  nlohmann::json list;
+  for (const auto& v : values) {
+    if (v.is_number_integer()) slots.push_back(v);
+    if (v.is_array()) list = v;
+    if (v.is_object()) {
+      const std::string path = v["object"].get<std::string>();
+      inHand.push_back(path.substr(path.rfind('/') + 1));
+    }
+  }
+  // The set prefs, then: at load, before the mark, after the mark, after the first press.
+  ASSERT_GE(slots.size(), 8u);
+  EXPECT_EQ(slots[4], 7) << "the free default gun is raised at scene start";
+  EXPECT_EQ(slots[5], 7) << "nothing changes before the one-second mark";
+  EXPECT_EQ(slots[6], 5) << "the AK47 (shop item 2) at the mark";
+  EXPECT_EQ(list, nlohmann::json({5, 3, 4, 7, 0}));
+  EXPECT_EQ(inHand, (std::vector<std::string>{"AK47", "M4GOLD", "MP5", "SCARL", "AK47"}))
+      << "through the whole list and back to its start";
+  EXPECT_EQ(slots.back(), 0) << "gunindex back at the first entry";
+}
+
+}  // namespace
+}  // namespace sl::test
