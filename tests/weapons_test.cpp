@@ -18,6 +18,7 @@
 #include "player/character_motor.h"
 #include "player/hand_weapon.h"
 #include "player/player_character.h"
+#include "player/player_controls.h"
 #include "player/player_hooks.h"
 #include "player/register_player_types.h"
 #include "player/weapon_aim.h"
@@ -512,6 +513,55 @@ TEST_F(Roster, TheWeaponSoundPausesWithTheGameAndResumes) {
   EXPECT_TRUE(hum.isPlaying());
   EXPECT_FALSE(roster().audioPaused);
   EXPECT_EQ(hum.playSerial, serial) << "goes on where it was rather than starting again";
+}
+
+TEST_F(Roster, AGrenadeTypeIsShownAndTheWeaponComesBackASecondLater) {
+  load(0, 0);
+  until(2.5);
+  PlayerControls& in = *world->findByPath("Player")->getComponent<PlayerControls>();
+  in.Press("selectGrenade");
+  step();
+  EXPECT_EQ(roster().currentGrenade, 0) << "the second type is not owned: the first stays";
+  EXPECT_TRUE(roster().displayingGrenade);
+  EXPECT_EQ(roster().prevWepToGrenIndex, 7);
+  step(5);
+  EXPECT_EQ(inHand(), 8) << "the frag grenade is shown";
+  until(world->time().timeSinceLevelLoad() + 1);
+  EXPECT_EQ(inHand(), 7) << "and the rifle comes back a second after the press";
+
+  // With the second type owned and loaded, the next press moves on to it.
+  until(world->time().timeSinceLevelLoad() + 1.5);
+  ASSERT_FALSE(roster().displayingGrenade) << "the display ends two seconds after it began";
+  slot(9).haveWeapon = true;
+  in.Press("selectGrenade");
+  step(6);
+  EXPECT_EQ(roster().currentGrenade, 1);
+  EXPECT_EQ(roster().grenadeWeapon, 9);
+  EXPECT_EQ(inHand(), 9);
+}
+
+TEST_F(Roster, AnOffhandThrowRaisesTheGrenadeAndReturnsWhenItLeavesTheHand) {
+  load(0, 0);
+  content.write("prefabs/nade.json", R"({"name": "Nade", "components": [
+    {"type": "SphereCollider", "radius": 0.1}, {"type": "Rigidbody", "mass": 0.4}]})");
+  slot(8).projectile = world->prefab("prefabs/nade.json");
+  slot(8).throwDelay = 0.1f;
+  until(2.5);
+  PlayerControls& in = *world->findByPath("Player")->getComponent<PlayerControls>();
+  in.Hold("grenade");
+  step();
+  EXPECT_TRUE(roster().offhandThrowActive);
+  EXPECT_TRUE(roster().pullGrenadeState);
+  roster().select(1);
+  step(5);
+  EXPECT_EQ(inHand(), 8) << "no other switch while the grenade is pulled";
+  in.Release("grenade");
+  for (int i = 0; i < 40 && roster().offhandThrowActive; ++i) step();
+  EXPECT_FALSE(roster().offhandThrowActive);
+  EXPECT_FALSE(roster().pullGrenadeState);
+  EXPECT_EQ(slot(8).ammo, 1) << "one grenade thrown";
+  step(6);
+  EXPECT_EQ(inHand(), 7) << "back to the weapon held before the throw";
 }
 
 // ------------------------------------------------------------------ drops

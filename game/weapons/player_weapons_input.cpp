@@ -81,8 +81,11 @@ void PlayerWeapons::inputPass() {
     cameraToggleState = false;
   }
   if (grenadeThrownState) {
-    select(prevWepToGrenIndex, false, true);
+    // The pull is over before the switch back starts: a switch refuses to start during a pull,
+    // and the player would be left holding the grenade. The throw stays active through the
+    // switch, so it is silent.
     pullGrenadeState = false;
+    select(prevWepToGrenIndex, false, true);
     grenadeThrownState = false;
     offhandThrowActive = false;
   }
