@@ -18,6 +18,15 @@ std::string printableLine(std::string_view text) {
   return out;
 }
 
+std::string excerpt(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return std::string(text);
+  std::string out(text.substr(0, max));
+  out += "...(";
+  out += std::to_string(text.size() - max);
+  out += " more bytes)";
+  return out;
+}
+
 Log::Log(std::size_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {}
 
 void Log::write(std::string_view line) {

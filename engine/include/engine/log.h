@@ -14,6 +14,13 @@ namespace sl {
 /// outside input stays one readable log line.
 std::string printableLine(std::string_view text);
 
+/// Longest piece of outside text that a log line or an answer repeats.
+inline constexpr std::size_t kExcerptBytes = 200;
+
+/// `text` cut to `max` bytes with a marker saying how much was left out ("...(1234 more
+/// bytes)"), so that a huge value or path cannot flood a line; shorter text is returned whole.
+std::string excerpt(std::string_view text, std::size_t max = kExcerptBytes);
+
 class Log {
  public:
   using Sink = std::function<void(std::string_view line)>;
