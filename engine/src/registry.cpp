@@ -129,7 +129,7 @@ GameObject* asObject(Handled* h) {
 }
 
 std::string typeError(const char* expected, const nlohmann::json& got) {
-  return std::string("expected ") + expected + ", got " + got.dump();
+  return std::string("expected ") + expected + ", got " + jsonExcerpt(got);
 }
 
 void startSequenceOn(Component& c, Sequence s, std::string_view name) {

@@ -1,8 +1,9 @@
 #include "scene_builder.h"
 
-#include <fstream>
-#include <sstream>
+#include <iterator>
 
+#include "content_file.h"
+#include "engine/json_excerpt.h"
 #include "engine/world.h"
 
 namespace sl {
@@ -17,6 +18,31 @@ bool knownObjectKey(const std::string& k) {
     if (k == o) return true;
   return false;
 }
+
+/// Text from the file (a name, key or path) as a message repeats it: quoted, cut, one line.
+std::string inQuotes(std::string_view text) {
+  std::string out = "\"";
+  out += printableLine(excerpt(text));
+  out += '"';
+  return out;
+}
+
+/// Levels of the tree under and including `root`, counted without recursion.
+int treeHeight(const GameObject& root) {
+  int height = 0;
+  std::vector<std::pair<const GameObject*, int>> stack{{&root, 1}};
+  while (!stack.empty()) {
+    auto [g, level] = stack.back();
+    stack.pop_back();
+    height = std::max(height, level);
+    for (std::size_t i = 0; i < g->childCount(); ++i) stack.push_back({g->child(i), level + 1});
+  }
+  return height;
+}
+
+std::string tooDeepObjects() {
+  return "objects nest deeper than " + std::to_string(ContentLimits::objectDepth) + " levels";
+}
 }  // namespace
 
 SceneBuilder::SceneBuilder(World& w, std::string file) : world_(w), file_(std::move(file)) {}
@@ -29,22 +55,91 @@ const TypeRegistry* SceneBuilder::registry() const {
 
 bool SceneBuilder::fail(const std::string& where, const std::string& what) {
   if (error_.empty())
-    error_ = file_ + (where.empty() ? "" : ": object \"" + where + "\"") + ": " + what;
+    error_ = printableLine(excerpt(file_)) + (where.empty() ? "" : ": object " + inQuotes(where)) +
+             ": " + what;
   return false;
 }
 
 bool SceneBuilder::readFile(nlohmann::json& out) {
-  std::filesystem::path p = world_.contentDir() / file_;
-  std::ifstream in(p);
-  if (!in) return fail("", "cannot read " + p.string());
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string text, error;
+  if (!readRegularFile(world_.contentDir() / file_, text, error))
+    return fail("", printableLine(excerpt(error)));
+  // The parser itself keeps its nesting on the heap; what reads the document afterwards
+  // (the builder, the field codecs, copies of values) recurses, so depth is bounded first.
   try {
-    out = nlohmann::json::parse(ss.str());
+    out = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    return fail("", std::string("not valid JSON: ") + e.what());
+    return fail("", "not valid JSON: " + printableLine(excerpt(e.what())));
   }
-  return true;
+  return checkDepth(out);
+}
+
+bool SceneBuilder::checkDepth(const nlohmann::json& doc) {
+  using Json = nlohmann::json;
+  // The open containers from the document down, each past the element being looked into.
+  struct Frame {
+    const Json* node;
+    Json::const_iterator next;
+  };
+  if (!doc.is_structured()) return true;
+  std::vector<Frame> stack{{&doc, doc.cbegin()}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.node->cend()) {
+      stack.pop_back();
+      continue;
+    }
+    const Json& child = *f.next++;
+    if (!child.is_structured()) continue;
+    if (stack.size() >= static_cast<std::size_t>(ContentLimits::jsonDepth)) break;
+    stack.push_back({&child, child.cbegin()});
+  }
+  if (stack.empty()) return true;
+
+  // Name the object, component and field the deep value sits in, as other messages do.
+  enum class Part { Scene, Objects, Object, Components, Component, Value };
+  auto nameOf = [](const Json& j) {
+    return j.is_object() && j.contains("name") && j["name"].is_string()
+               ? j["name"].get<std::string>()
+               : std::string();
+  };
+  Part part = prefabMode_ ? Part::Object : Part::Scene;
+  std::string where = prefabMode_ ? nameOf(doc) : std::string();
+  std::string component, field;
+  for (const Frame& f : stack) {
+    const Json::const_iterator at = std::prev(f.next);
+    const std::string key = f.node->is_object() ? at.key() : std::string();
+    switch (part) {
+      case Part::Scene:
+        part = key == "objects" ? Part::Objects : Part::Value;
+        break;
+      case Part::Objects:
+        part = Part::Object;
+        where += (where.empty() ? "" : "/") + nameOf(*at);
+        break;
+      case Part::Object:
+        part = key == "children"     ? Part::Objects
+               : key == "components" ? Part::Components
+                                     : Part::Value;
+        if (part == Part::Value) field = key;
+        break;
+      case Part::Components:
+        part = Part::Component;
+        if (at->is_object() && at->contains("type") && (*at)["type"].is_string())
+          component = (*at)["type"].get<std::string>();
+        break;
+      case Part::Component:
+        part = Part::Value;
+        field = key;
+        break;
+      case Part::Value:
+        break;
+    }
+  }
+  std::string in = component.empty() ? "" : "component " + printableLine(excerpt(component)) + ", ";
+  if (!field.empty()) in += "field " + inQuotes(field) + ": ";
+  return fail(where,
+              in + "nested deeper than " + std::to_string(ContentLimits::jsonDepth) + " levels");
 }
 
 void SceneBuilder::discard() {
@@ -65,7 +160,7 @@ bool SceneBuilder::buildScene() {
     return buildSceneUnchecked();
   } catch (const std::exception& e) {
     discard();
-    return fail("", std::string("unusable content: ") + e.what());
+    return fail("", "unusable content: " + printableLine(excerpt(e.what())));
   }
 }
 
@@ -74,9 +169,9 @@ bool SceneBuilder::buildSceneUnchecked() {
   if (!doc_.is_object() || !doc_.contains("objects") || !doc_["objects"].is_array())
     return fail("", "a scene file is {\"objects\": [...]}");
   for (auto& [k, v] : doc_.items())
-    if (k != "objects" && k != "name") return fail("", "unknown key \"" + k + "\"");
+    if (k != "objects" && k != "name") return fail("", "unknown key " + inQuotes(k));
   for (const auto& j : doc_["objects"]) {
-    GameObject* o = buildObject(j, nullptr, "");
+    GameObject* o = buildObject(j, nullptr, "", 1);
     if (!o) {
       discard();
       return false;
@@ -96,7 +191,7 @@ GameObject* SceneBuilder::buildPrefab() {
   } catch (const std::exception& e) {
     prefabMode_ = false;
     discard();
-    fail("", std::string("unusable content: ") + e.what());
+    fail("", "unusable content: " + printableLine(excerpt(e.what())));
     return nullptr;
   }
 }
@@ -104,7 +199,7 @@ GameObject* SceneBuilder::buildPrefab() {
 GameObject* SceneBuilder::buildPrefabUnchecked() {
   prefabMode_ = true;
   if (!readFile(doc_)) return nullptr;
-  GameObject* root = buildObject(doc_, nullptr, "");
+  GameObject* root = buildObject(doc_, nullptr, "", 1);
   if (root) roots_.push_back(root);
   if (!root || !applyFields()) {
     // Objects built so far sit in staging; take them out as well.
@@ -127,20 +222,25 @@ GameObject* SceneBuilder::buildPrefabUnchecked() {
 }
 
 GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* parent,
-                                      const std::string& parentPath) {
+                                      const std::string& parentPath, int depth) {
+  // Bounds this recursion and every walk of the object tree after it.
+  if (depth > ContentLimits::objectDepth) {
+    fail(parentPath, tooDeepObjects());
+    return nullptr;
+  }
   if (!j.is_object()) {
-    fail(parentPath, "an object entry must be a JSON object, got " + j.dump());
+    fail(parentPath, "an object entry must be a JSON object, got " + jsonExcerpt(j));
     return nullptr;
   }
   if (j.contains("name") ? !j["name"].is_string() : !j.contains("prefab")) {
     fail(parentPath, "an object needs a \"name\" string, got " +
-                         (j.contains("name") ? j["name"].dump() : std::string("none")));
+                         (j.contains("name") ? jsonExcerpt(j["name"]) : std::string("none")));
     return nullptr;
   }
   std::string name = j.contains("name") ? j["name"].get<std::string>() : std::string();
   for (auto& [k, v] : j.items())
     if (!knownObjectKey(k)) {
-      fail(parentPath.empty() ? name : parentPath + "/" + name, "unknown key \"" + k + "\"");
+      fail(parentPath.empty() ? name : parentPath + "/" + name, "unknown key " + inQuotes(k));
       return nullptr;
     }
 
@@ -150,10 +250,18 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* paren
       fail(parentPath, "\"prefab\" must be a file path string");
       return nullptr;
     }
-    GameObject* tmpl = world_.prefab(j["prefab"].get<std::string>());
+    // A failing prefab's reason becomes part of this file's one line.
+    std::string error;
+    GameObject* tmpl = world_.loadPrefab(j["prefab"].get<std::string>(), error);
     if (!tmpl) {
       fail(parentPath.empty() ? name : parentPath + "/" + name,
-           "prefab " + j["prefab"].dump() + " could not be loaded (see the line before)");
+           "prefab " + jsonExcerpt(j["prefab"]) + ": " + error);
+      return nullptr;
+    }
+    if (depth + treeHeight(*tmpl) - 1 > ContentLimits::objectDepth) {
+      fail(parentPath.empty() ? name : parentPath + "/" + name,
+           "prefab " + jsonExcerpt(j["prefab"]) + " placed " + std::to_string(depth) +
+               " deep: " + tooDeepObjects());
       return nullptr;
     }
     o = world_.copyTree(*tmpl, parent);
@@ -212,7 +320,7 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* paren
   if (j.contains("children")) {
     if (!j["children"].is_array()) return fail(where, "\"children\" must be a list"), nullptr;
     for (const auto& ch : j["children"])
-      if (!buildObject(ch, o, where)) return nullptr;
+      if (!buildObject(ch, o, where, depth + 1)) return nullptr;
   }
   return o;
 }
@@ -222,10 +330,10 @@ bool SceneBuilder::buildComponents(GameObject& o, const nlohmann::json& list,
   if (!list.is_array()) return fail(where, "\"components\" must be a list");
   for (const auto& cj : list) {
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-      return fail(where, "a component entry needs a \"type\" string, got " + cj.dump());
+      return fail(where, "a component entry needs a \"type\" string, got " + jsonExcerpt(cj));
     std::string type = cj["type"].get<std::string>();
     const TypeInfo* t = world_.registry().find(type);
-    if (!t) return fail(where, "unknown component type \"" + type + "\"");
+    if (!t) return fail(where, "unknown component type " + inQuotes(type));
     if (t->companionOf)
       return fail(where, type + " comes with " + t->companionOf->name + ": list " +
                              t->companionOf->name + " and set the fields there");
@@ -259,7 +367,7 @@ bool SceneBuilder::applyFields() {
         continue;
       }
       const FieldInfo* f = t.field(k);
-      if (!f) return fail(where, "component " + t.name + " has no field \"" + k + "\"");
+      if (!f) return fail(where, "component " + t.name + " has no field " + inQuotes(k));
       if (f->isStatic)
         return fail(where, t.name + "." + k + " is a static and is not set from scene files");
       if (f->state)
@@ -283,12 +391,12 @@ bool SceneBuilder::applyFields() {
         if (!ov["path"].is_string()) return fail(where, "override \"path\" must be a string");
         std::string path = ov["path"].get<std::string>();
         if (!path.empty()) target = o->find(path);
-        if (!target) return fail(where, "override path \"" + path + "\" names no child");
+        if (!target) return fail(where, "override path " + inQuotes(path) + " names no child");
       }
       const TypeInfo* t = world_.registry().find(ov["type"].get<std::string>());
       Component* c = t ? target->getComponent(*t) : nullptr;
       if (!c)
-        return fail(target->path(), "override names component " + ov["type"].dump() +
+        return fail(target->path(), "override names component " + jsonExcerpt(ov["type"]) +
                                         ", which the prefab object does not have");
       nlohmann::json fields = ov;
       fields.erase("path");
@@ -305,12 +413,13 @@ GameObject* SceneBuilder::resolveObject(const nlohmann::json& value, std::string
   } else if (value.is_object() && value.contains("object") && value["object"].is_string()) {
     path = value["object"].get<std::string>();
   } else if (value.is_object() && value.contains("prefab") && value["prefab"].is_string()) {
-    GameObject* t = world_.prefab(value["prefab"].get<std::string>());
-    if (!t) error = "prefab " + value["prefab"].dump() + " could not be loaded";
+    std::string why;
+    GameObject* t = world_.loadPrefab(value["prefab"].get<std::string>(), why);
+    if (!t) error = "prefab " + jsonExcerpt(value["prefab"]) + ": " + why;
     return t;
   } else {
     error = "a reference is a path string, {\"object\": path} or {\"prefab\": file}, got " +
-            value.dump();
+            jsonExcerpt(value);
     return nullptr;
   }
   std::size_t slash = path.find('/');
@@ -320,7 +429,7 @@ GameObject* SceneBuilder::resolveObject(const nlohmann::json& value, std::string
     if (slash == std::string::npos) return r;
     if (GameObject* g = r->find(std::string_view(path).substr(slash + 1))) return g;
   }
-  error = "no object at path \"" + path + "\" in this file";
+  error = "no object at path " + inQuotes(path) + " in this file";
   return nullptr;
 }
 

@@ -37,7 +37,11 @@ class SceneBuilder : public RefResolver {
   bool buildSceneUnchecked();
   GameObject* buildPrefabUnchecked();
   bool readFile(nlohmann::json& out);
-  GameObject* buildObject(const nlohmann::json& j, GameObject* parent, const std::string& where);
+  /// False, with the place named, when arrays and objects nest deeper than the limit.
+  bool checkDepth(const nlohmann::json& doc);
+  /// `depth`: 1 for a root of the file, counted on through prefab instances.
+  GameObject* buildObject(const nlohmann::json& j, GameObject* parent, const std::string& where,
+                          int depth);
   bool buildComponents(GameObject& o, const nlohmann::json& list, const std::string& where);
   Component& newComponent(GameObject& o, const TypeInfo& t);
   bool applyFields();

@@ -53,10 +53,10 @@ void firePersistentCalls(World& w, const std::vector<PersistentCall>& calls,
 std::string FieldCodec<PersistentCall>::read(PersistentCall& out, const nlohmann::json& j,
                                              const RefResolver* r) {
   if (!j.is_object() || !j.contains("target") || !j.contains("component") || !j.contains("op"))
-    return "a click binding needs \"target\", \"component\" and \"op\", got " + j.dump();
+    return "a click binding needs \"target\", \"component\" and \"op\", got " + jsonExcerpt(j);
   for (auto& [k, v] : j.items())
     if (k != "target" && k != "component" && k != "op" && k != "arg")
-      return "unknown key \"" + k + "\" in a click binding";
+      return "unknown key " + jsonExcerpt(nlohmann::json(k)) + " in a click binding";
   PersistentCall p;
   std::string e = FieldCodec<Ref<GameObject>>::read(p.target, j["target"], r);
   if (!e.empty()) return "click binding target: " + e;
@@ -68,9 +68,9 @@ std::string FieldCodec<PersistentCall>::read(PersistentCall& out, const nlohmann
   const TypeRegistry* reg = r ? r->registry() : nullptr;
   if (reg) {
     const TypeInfo* t = reg->find(p.component);
-    if (!t) return "click binding names unknown component type \"" + p.component + "\"";
+    if (!t) return "click binding names unknown component type " + jsonExcerpt(j["component"]);
     const OpInfo* op = t->op(p.op);
-    if (!op) return "click binding: " + p.component + " has no operation \"" + p.op + "\"";
+    if (!op) return "click binding: " + p.component + " has no operation " + jsonExcerpt(j["op"]);
     const nlohmann::json& a = p.arg;
     bool ok = false;
     switch (op->arg) {
@@ -99,7 +99,7 @@ std::string FieldCodec<PersistentCall>::read(PersistentCall& out, const nlohmann
     }
     if (!ok)
       return "click binding: " + p.component + "." + p.op + " takes " + argKindName(op->arg) +
-             ", got " + a.dump();
+             ", got " + jsonExcerpt(a);
   }
   out = std::move(p);
   return {};

@@ -348,12 +348,38 @@ GameObject* World::instantiate(const GameObject& original, const Vec3& position,
 }
 
 GameObject* World::prefab(std::string_view file) {
+  std::string error;
+  GameObject* root = loadPrefab(file, error);
+  if (!root) log_.write(error);
+  return root;
+}
+
+GameObject* World::loadPrefab(std::string_view file, std::string& error) {
   std::string key(file);
   if (auto it = prefabs_.find(key); it != prefabs_.end()) return it->second;
+  // A prefab that reaches itself (as an instance or through a reference field, directly or
+  // through others) would build forever; so would a long enough chain of distinct files.
+  std::string same = std::filesystem::path(key).lexically_normal().generic_string();
+  auto first = std::find(prefabsBuilding_.begin(), prefabsBuilding_.end(), same);
+  if (first != prefabsBuilding_.end()) {
+    error = "prefab cycle:";
+    for (auto it = first; it != prefabsBuilding_.end(); ++it)
+      error += " " + printableLine(excerpt(*it)) + " ->";
+    error += " " + printableLine(excerpt(same));
+    return nullptr;
+  }
+  if (prefabsBuilding_.size() >= static_cast<std::size_t>(ContentLimits::prefabNesting)) {
+    error = "prefabs nest deeper than " + std::to_string(ContentLimits::prefabNesting) +
+            " files (" + printableLine(excerpt(prefabsBuilding_.front())) + " and the " +
+            std::to_string(prefabsBuilding_.size() - 1) + " it loads)";
+    return nullptr;
+  }
+  prefabsBuilding_.push_back(same);
   SceneBuilder b(*this, key);
   GameObject* root = b.buildPrefab();
+  prefabsBuilding_.pop_back();
   if (!root) {
-    log_.write(b.error());
+    error = b.error();
     return nullptr;
   }
   prefabs_[key] = root;

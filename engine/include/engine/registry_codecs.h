@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_excerpt.h"
+
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -29,11 +31,11 @@ struct FieldCodec<int> {
     if (j.is_number_integer()) {
       auto v = j.get<int64_t>();
       if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return "integer out of 32-bit range: " + j.dump();
+        return "integer out of 32-bit range: " + jsonExcerpt(j);
       out = static_cast<int>(v);
       return {};
     }
-    if (j.is_number_unsigned()) return "integer out of 32-bit range: " + j.dump();
+    if (j.is_number_unsigned()) return "integer out of 32-bit range: " + jsonExcerpt(j);
     return detail::typeError("an integer", j);
   }
   static nlohmann::json write(const int& v) { return v; }
@@ -47,7 +49,7 @@ struct FieldCodec<float> {
     if (!j.is_number()) return detail::typeError("a number", j);
     double d = j.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-      return "number out of range: " + j.dump();
+      return "number out of range: " + jsonExcerpt(j);
     out = static_cast<float>(d);
     return {};
   }
@@ -81,7 +83,8 @@ struct FieldCodec<std::string> {
 namespace detail {
 inline std::string readFloats(float* out, std::size_t n, const nlohmann::json& j,
                               const char* what) {
-  if (!j.is_array() || j.size() != n) return std::string("expected ") + what + ", got " + j.dump();
+  if (!j.is_array() || j.size() != n)
+    return std::string("expected ") + what + ", got " + jsonExcerpt(j);
   for (std::size_t i = 0; i < n; ++i) {
     std::string e = FieldCodec<float>::read(out[i], j[i], nullptr);
     if (!e.empty()) return e;
@@ -141,7 +144,7 @@ struct FieldCodec<Color> {
   static std::string read(Color& out, const nlohmann::json& j, const RefResolver*) {
     float f[4] = {1, 1, 1, 1};
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
-      return "expected a colour [r, g, b] or [r, g, b, a], got " + j.dump();
+      return "expected a colour [r, g, b] or [r, g, b, a], got " + jsonExcerpt(j);
     std::string e = detail::readFloats(f, j.size(), j, "a colour");
     if (e.empty()) out = {f[0], f[1], f[2], f[3]};
     return e;
@@ -183,7 +186,7 @@ struct FieldCodec<Ref<T>> {
     } else {
       Component* c =
           detail::findComponentOn(obj, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
-      if (!c) return "the object " + j.dump() + " has no component of the field's type";
+      if (!c) return "the object " + jsonExcerpt(j) + " has no component of the field's type";
       out.reset(static_cast<T*>(c));
     }
     return {};
@@ -231,7 +234,7 @@ struct FieldCodec<std::array<V, N>> {
   static constexpr bool hasRefs = Elem::hasRefs;
   static std::string read(std::array<V, N>& out, const nlohmann::json& j, const RefResolver* r) {
     if (!j.is_array() || j.size() > N)
-      return "expected a list of at most " + std::to_string(N) + " elements, got " + j.dump();
+      return "expected a list of at most " + std::to_string(N) + " elements, got " + jsonExcerpt(j);
     std::array<V, N> tmp = out;
     for (std::size_t i = 0; i < j.size(); ++i) {
       std::string e = Elem::read(tmp[i], j[i], r);
@@ -311,10 +314,13 @@ FieldInfo makeField(std::string name, std::function<V*(Component*)> at, bool isS
 
 // The common field kinds are built once, in registry.cpp, rather than in every file that
 // describes a type: the JSON codecs behind them are the slow part of compiling a describe.
+// clang-format re-wraps this list differently on every run.
+// clang-format off
 #define SL_COMMON_FIELD_KINDS(X)                                                      \
   X(int)                                                                              \
   X(float) X(bool) X(std::string) X(Vec2) X(Vec3) X(Quat) X(Color) X(Ref<GameObject>) \
       X(std::vector<Ref<GameObject>>) X(std::vector<std::string>)
+// clang-format on
 #define SL_EXTERN_FIELD(V) \
   extern template FieldInfo makeField<V>(std::string, std::function<V*(Component*)>, bool);
 SL_COMMON_FIELD_KINDS(SL_EXTERN_FIELD)

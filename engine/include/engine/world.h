@@ -31,6 +31,17 @@ struct SceneEntry {
   std::string file;  ///< relative to the content folder
 };
 
+/// How far scene and prefab files may nest. Deeper content is refused like any bad content,
+/// before anything walks it recursively.
+struct ContentLimits {
+  /// Objects below and including a scene root, counted through prefab instances.
+  static constexpr int objectDepth = 64;
+  /// JSON arrays and objects inside one another in one file.
+  static constexpr int jsonDepth = 256;
+  /// Prefab files that load while building one another (a file that reaches itself is a cycle).
+  static constexpr int prefabNesting = 16;
+};
+
 /// A part of the engine that runs inside the fixed step (physics) or needs to hear of objects.
 class WorldSystem {
  public:
@@ -105,7 +116,8 @@ class World {
   GameObject* instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                           GameObject* parent = nullptr);
   GameObject* instantiate(const GameObject& original);
-  /// The template of a prefab file (relative to the content folder), loaded on first use.
+  /// The template of a prefab file (relative to the content folder), loaded on first use. One
+  /// that cannot be built writes one log line and returns null.
   GameObject* prefab(std::string_view file);
   /// Destroys at the end of the frame.
   void destroy(GameObject& o);
@@ -216,6 +228,8 @@ class World {
   void releaseHandles(GameObject& o);
   void collect(GameObject& o, std::vector<Component*>& out, bool activeOnly);
   std::unique_ptr<GameObject> takeStaged(GameObject* o);
+  /// prefab() for the scene builder: the reason goes to `error` for its own line, not the log.
+  GameObject* loadPrefab(std::string_view file, std::string& error);
 
   TypeRegistry& registry_;
   Log& log_;
@@ -241,6 +255,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<GameObject>> templates_;
   std::unordered_map<std::string, GameObject*> prefabs_;
+  /// Prefab files being built, outermost first (normalised paths), to refuse cycles.
+  std::vector<std::string> prefabsBuilding_;
   std::vector<std::string> tags_;
   std::vector<std::vector<GameObject*>> tagged_;
 
