@@ -224,6 +224,22 @@ TEST_F(ContentGuard, FifoSceneFileIsRefusedWithoutWaitingForAWriter) {
   EXPECT_NE(world->findByPath("M"), nullptr);
 }
 
+TEST_F(ContentGuard, AFifoInPlaceOfTheBuildListIsRefusedWithoutWaiting) {
+  make();
+  const std::filesystem::path list = content.path() / "build.json";
+  std::filesystem::remove(list);
+  ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] { return world->loadBuildList(); });
+  if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    int fd = open(list.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    read.wait();
+    FAIL() << "reading the build list waited for a writer to open the FIFO";
+  }
+  EXPECT_FALSE(read.get());
+  EXPECT_TRUE(logged("not a regular file")) << log.lines().back();
+}
+
 TEST_F(ContentGuard, RefusedCyclicLoadKeepsTheSceneAndProgressNobodyFlushed) {
   TempDir data;
   auto prefs = std::make_unique<PrefStore>(data.path() / "prefs.sqlite3", log);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content_file.h"
 #include "engine/presentation.h"
 #include "scene_builder.h"
 
@@ -557,12 +558,13 @@ void World::triggerEnter(GameObject& o, Collider& other) {
 
 bool World::loadBuildList(const std::filesystem::path& file) {
   std::filesystem::path p = file.empty() ? contentDir_ / "build.json" : file;
-  std::ifstream in(p);
-  if (!in) {
-    log_.write("Cannot read the build list " + p.string());
+  // Like any content file: a FIFO or a device in its place must not block the launch.
+  std::string text, error;
+  if (!readRegularFile(p, text, error)) {
+    log_.write("Cannot read the build list " + p.string() + ": " + error);
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
     log_.write(p.string() + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
     return false;
