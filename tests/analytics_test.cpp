@@ -3,10 +3,12 @@
 // screens, the per-mission objects, the NDJSON file and its failures.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +261,56 @@ TEST_F(Analytics, AWriteFailureIsLoggedOnceTheGameGoesOnAndTheLinesAreRetried) {
   ASSERT_EQ(lines.size(), 4u) << "the backlog reached the file once it could be written";
   for (int i = 0; i < 4; ++i) EXPECT_EQ(nlohmann::json::parse(lines[i])["params"]["lvl"], i);
   EXPECT_EQ(countLines("Analytics: cannot write"), 1);
+}
+
+TEST_F(Analytics, OnlyARegularFileIsWrittenAnythingElseIsLeftAloneAndLoggedOnce) {
+  const std::string passwd = "root:x:0:0:root:/root:/bin/bash\n";
+  struct Case {
+    const char* what;
+    const char* why;
+    void (*plant)(const std::filesystem::path& at, const std::filesystem::path& elsewhere);
+  };
+  const Case cases[] = {
+      {"a link to another file", "is a symbolic link, not a regular file",
+       [](const std::filesystem::path& at, const std::filesystem::path& elsewhere) {
+         std::filesystem::create_symlink(elsewhere, at);
+       }},
+      {"a link to nothing yet", "is a symbolic link, not a regular file",
+       [](const std::filesystem::path& at, const std::filesystem::path& elsewhere) {
+         std::filesystem::create_symlink(elsewhere.string() + ".new", at);
+       }},
+      {"a folder", "is not a regular file",
+       [](const std::filesystem::path& at, const std::filesystem::path&) {
+         std::filesystem::create_directory(at);
+       }},
+      {"a named pipe", "is not a regular file",
+       [](const std::filesystem::path& at, const std::filesystem::path&) {
+         ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = "case" + std::to_string(n++);
+    const auto elsewhere = data.write(dir + "/passwd", passwd);
+    const auto file = data.path() / dir / "analytics.ndjson";
+    c.plant(file, elsewhere);
+    analytics.reset();
+    log.clear();
+    start(file);
+    for (int i = 0; i < 3; ++i) {
+      analytics->customEvent("M1_Level_Start", {{"lvl", i}});
+      EXPECT_FALSE(analytics->drain()) << "the events did not reach a file";
+      frames(1);
+    }
+    EXPECT_EQ(countLines("Analytics: " + file.string() + " " + c.why +
+                         "; it is left alone and the events are kept in memory only"),
+              1);
+    EXPECT_EQ(analytics->sent().records().size(), 3u) << "the console still sees what was sent";
+    std::ifstream in(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), passwd);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.string() + ".new"));
+  }
 }
 
 }  // namespace

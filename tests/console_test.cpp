@@ -210,5 +210,100 @@ TEST_F(ConsoleTest, InputHoldsPressesAndAxesForTheGivenFrames) {
   EXPECT_NE(fails("input lookx=999").find("lookx="), std::string::npos);
 }
 
+TEST_F(ConsoleTest, NonFiniteAndAbsurdNumbersAreRefusedAndChangeNothing) {
+  ok("boot");
+  ok("set @Beacon/Flare.activeSelf false");
+  struct Bad {
+    const char* line;
+    const char* error;
+  };
+  for (const Bad& b : {Bad{"set time.scale 1e26", "time.scale is a number from 0 to 100"},
+                       Bad{"set time.scale 100.5", "time.scale is a number from 0 to 100"},
+                       Bad{"set time.scale 1e39", "number out of range"},
+                       Bad{"set time.scale inf", "expected a number"},
+                       Bad{"set time.scale nan", "expected a number"},
+                       Bad{"set @Canvas/Bar.fill 1e39", "number out of range: 1e+39"},
+                       Bad{"set @Canvas/Bar.fill -1e300", "number out of range"},
+                       Bad{"set DemoBeacon.launchDelay 1e39", "number out of range"},
+                       Bad{"send @Beacon Launch 1e300", "float argument out of range: 1e300"},
+                       Bad{"send @Beacon Launch -3.5e38", "float argument out of range"},
+                       Bad{"until frame == -1 max=1e300", "max= needs a number of seconds"},
+                       Bad{"run 1e300", "run needs a number of seconds"}})
+    EXPECT_NE(fails(b.line).find(b.error), std::string::npos) << b.line;
+  EXPECT_EQ(ok("get time.scale")["value"], 1.0);
+  EXPECT_EQ(ok("get @Canvas/Bar.fill")["value"], 0.25);
+  EXPECT_EQ(ok("get DemoBeacon.launchDelay")["value"], 0.5);
+  EXPECT_EQ(ok("get @Beacon/Flare.active")["value"], false) << "no message was sent";
+  EXPECT_EQ(ok("set time.scale 100")["value"], 100.0) << "the maximum itself is allowed";
+  EXPECT_EQ(ok("set @Canvas/Bar.fill 3.4e38")["value"].get<double>(), 3.4e38f);
+}
+
+TEST_F(ConsoleTest, OutsideTextIsRepeatedAsAnExcerptInErrorsAndLogLines) {
+  ok("boot");
+  // A value 10,000 deep, and a name as long.
+  const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+  const std::string name(20000, 'n');
+  const std::string url = "https://example.com/" + std::string(30000, 'a');
+  for (const std::string& line : {"bogus" + deep,
+                                  "get @" + name,
+                                  "get DemoBeacon." + name,
+                                  "get prefs.\"a\"" + deep,
+                                  "get @Canvas" + deep,
+                                  "get @Beacon:" + name,
+                                  "get DemoBeacon.label." + name,
+                                  "set prefs.Dollars " + deep,
+                                  "set @Canvas/Bar.fill " + deep,
+                                  "set @Canvas/Locked.interactable " + deep,
+                                  "set DemoBeacon.count " + deep,
+                                  "load " + deep,
+                                  "input " + deep,
+                                  "input fire " + deep,
+                                  "until frame == " + deep + " max=0",
+                                  "until frame < " + deep,
+                                  "until frame " + deep + " 1",
+                                  "call DemoBeacon." + deep,
+                                  "send @Beacon " + deep,
+                                  "press " + deep,
+                                  "device " + deep,
+                                  "damage @Beacon " + deep}) {
+    std::string e = fails(line);
+    EXPECT_LT(e.size(), 2 * kExcerptBytes + 400) << line.substr(0, 40) << ": " << e.substr(0, 300);
+    EXPECT_NE(e.find("more bytes)"), std::string::npos) << line.substr(0, 40) << ": " << e;
+  }
+  app->links().open(url + " x");
+  for (const std::string& l : app->log().lines())
+    EXPECT_LT(l.size(), 2 * kExcerptBytes + 400) << l.substr(0, 300);
+  EXPECT_NE(app->log().lines().back().find("more bytes)"), std::string::npos);
+
+  // Values read back are the state itself, not an echo: they stay whole.
+  const std::string text(20000, 't');
+  EXPECT_EQ(ok("set @Canvas/Title.text " + text)["value"], text);
+}
+
+TEST_F(ConsoleTest, AnInterruptedRunAnswersTheFramesThatRan) {
+  for (const char* line : {"frames 1000", "input fire,forward frames=1000", "run 100"}) {
+    SCOPED_TRACE(line);
+    // A fresh run each time: a stopped console stays stopped.
+    console.reset();
+    app.reset();
+    SetUp();
+    ok("boot");
+    // The stop arrives while the frame that logs the beacon's second count runs.
+    volatile int stop = 0;
+    console->setInterruptFlag(&stop);
+    app->log().setSink([&stop](std::string_view l) {
+      if (l == "beacon: 1") stop = 15;
+    });
+    const int64_t before = ok("get frame")["value"].get<int64_t>();
+    nlohmann::json a = ok(line);
+    const int64_t after = app->world().time().frameCount;
+    EXPECT_EQ(a["frames"].get<int64_t>(), after - before);
+    EXPECT_GT(after - before, 10);
+    EXPECT_LT(after - before, 100);
+    EXPECT_TRUE(console->quitRequested());
+    app->log().setSink({});
+  }
+}
+
 }  // namespace
 }  // namespace sl::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/object.h"
 #include "engine/world.h"
 #include "support/probe.h"
@@ -133,8 +135,13 @@ TEST_F(Scheduling, SequenceOnInactiveObjectDoesNotStart) {
   EXPECT_TRUE(logged("is inactive"));
 }
 
-TEST_F(Scheduling, TimeScaleRejectsNegativeValues) {
-  EXPECT_FALSE(world->setTimeScale(-1));
+TEST_F(Scheduling, TimeScaleRejectsNegativeNonFiniteAndTooLargeValues) {
+  for (float bad : {-1.0f, kMaxTimeScale * 1.01f, 1e26f, std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()})
+    EXPECT_FALSE(world->setTimeScale(bad)) << bad;
+  EXPECT_EQ(world->time().timeScale, 1) << "a refused scale changes nothing";
+  EXPECT_TRUE(logged("Time scale must be a number from 0 to 100"));
+  EXPECT_TRUE(world->setTimeScale(kMaxTimeScale));
   EXPECT_TRUE(world->setTimeScale(0));
   EXPECT_TRUE(world->setTimeScale(3.5f));
   double before = world->time().time;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -510,6 +511,156 @@ TEST_F(Physics, AMasslessBodyIsReportedAndStillSimulated) {
   simulate(0.5);
   EXPECT_TRUE(logged("Rigidbody on Odd: mass must be a number above 0"));
   EXPECT_LT(o.position().y, 5);
+}
+
+// ------------------------------------------------------------------ non-finite input
+
+int countLogged(const Log& log, const std::string& text) {
+  int n = 0;
+  for (const std::string& l : log.lines())
+    if (l.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+TEST_F(Physics, NonFiniteVelocitiesForcesAndTorquesAreRefusedNamingTheObject) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    void (*push)(Rigidbody&, Vec3);
+  };
+  const Case cases[] = {
+      {"velocity", [](Rigidbody& r, Vec3 v) { r.setVelocity(v); }},
+      {"angular velocity", [](Rigidbody& r, Vec3 v) { r.setAngularVelocity(v); }},
+      {"force", [](Rigidbody& r, Vec3 v) { r.addForce(v, ForceMode::VelocityChange); }},
+      {"torque", [](Rigidbody& r, Vec3 v) { r.addTorque(v, ForceMode::VelocityChange); }},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    for (Vec3 bad : {Vec3{nan, 0, 0}, Vec3{0, kInfinity, 0}, Vec3{0, 0, -kInfinity}}) {
+      SCOPED_TRACE(c.what);
+      log.clear();
+      GameObject& o = sphere("Ball" + std::to_string(static_cast<int>(x)), {x += 10, 0, 0}, 0.5f);
+      auto& rb = o.addComponent<Rigidbody>();
+      rb.useGravity = false;
+      rb.setVelocity({1, 0, 0});
+      rb.setAngularVelocity({0, 1, 0});
+      c.push(rb, bad);
+      EXPECT_TRUE(logged("Physics: refused a non-finite " + std::string(c.what) + " for " +
+                         o.name() + "; keeping the last good value"));
+      EXPECT_EQ(rb.velocity(), (Vec3{1, 0, 0}));
+      EXPECT_EQ(rb.angularVelocity(), (Vec3{0, 1, 0}));
+      simulate(0.02);
+      EXPECT_NEAR(o.position().x, x + 0.02f, 1e-4f) << "it goes on with the good velocity";
+    }
+  }
+}
+
+TEST_F(Physics, ANonFinitePoseIsRefusedOnceAndTheLastGoodOneKept) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    bool rigid, kinematic, trigger, child;
+  };
+  const Case cases[] = {{"static collider", false, false, false, false},
+                        {"trigger", false, false, true, false},
+                        {"dynamic body", true, false, false, false},
+                        {"kinematic body", true, true, false, false},
+                        {"collider below a body", true, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    GameObject& holder = world->createObject("Holder");
+    holder.setPosition({0, 0, 5});
+    GameObject& o = c.child ? world->createObject("Part", &holder) : holder;
+    auto& col = o.addComponent<BoxCollider>();
+    col.isTrigger = c.trigger;
+    if (c.rigid) {
+      auto& rb = holder.addComponent<Rigidbody>();
+      rb.isKinematic = c.kinematic;
+      rb.useGravity = false;
+    }
+    simulate(0.04);
+    o.setPosition({nan, 0, kInfinity});
+    simulate(0.1);
+    EXPECT_EQ(countLogged(log, "Physics: refused a non-finite pose for " + o.path()), 1)
+        << "one line, not one per step";
+    RaycastHit hit;
+    RaycastQuery q;
+    q.hitTriggers = true;
+    ASSERT_TRUE(physics->raycast({}, Vec3::forward(), hit, q)) << "still where it last was";
+    EXPECT_EQ(hit.collider, &col);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+
+    o.setPosition({0, 0, 8});
+    simulate(0.04);
+    ASSERT_TRUE(physics->raycast({}, Vec3::forward(), hit, q));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f) << "a good pose is taken again";
+    world->destroy(holder);
+    frames(1);
+  }
+}
+
+TEST_F(Physics, ABodyWhoseSimulationOverflowsIsPutBackAtRest) {
+  GameObject& o = sphere("Rocket", {0, 2, 0}, 0.5f);
+  auto& rb = o.addComponent<Rigidbody>();
+  rb.useGravity = false;
+  simulate(0.04);
+  // Each push is finite; their sum is not.
+  const float big = std::numeric_limits<float>::max();
+  rb.addForce({big, 0, 0}, ForceMode::VelocityChange);
+  rb.addForce({big, 0, 0}, ForceMode::VelocityChange);
+  rb.addTorque({0, big, 0}, ForceMode::VelocityChange);
+  rb.addTorque({0, big, 0}, ForceMode::VelocityChange);
+  simulate(0.02);
+  EXPECT_TRUE(logged("Physics: the simulation of Rocket left the finite range"));
+  EXPECT_EQ(o.position(), (Vec3{0, 2, 0}));
+  EXPECT_EQ(rb.velocity(), Vec3{});
+  EXPECT_EQ(rb.angularVelocity(), Vec3{});
+  rb.setVelocity({1, 0, 0});
+  simulate(0.2);
+  EXPECT_NEAR(o.position().x, 0.2f, 1e-3f) << "the body is still simulated";
+}
+
+TEST_F(Physics, RaysAndOverlapsWithNonFiniteInputFindNothingAndSaySo) {
+  GameObject& shooter = box("Shooter", {0, 0, 0});
+  box("Wall", {0, 0, 5});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    Vec3 origin, direction;
+    float maxDistance;
+  };
+  for (const Case& c :
+       {Case{{nan, 0, 0}, Vec3::forward(), kInfinity},
+        Case{{0, 0, kInfinity}, Vec3::forward(), kInfinity}, Case{{}, {0, nan, 1}, kInfinity},
+        Case{{}, {0, 0, -kInfinity}, 10}, Case{{}, Vec3::forward(), nan}}) {
+    log.clear();
+    RaycastHit hit;
+    EXPECT_FALSE(physics->raycast(c.origin, c.direction, hit, c.maxDistance, kAllLayers, &shooter));
+    EXPECT_TRUE(
+        logged("Physics: refused a ray cast with a non-finite origin, direction or length "
+               "from Shooter"));
+  }
+  RaycastHit hit;
+  ASSERT_TRUE(physics->raycast({}, {0, 0, 3e38f}, hit, kInfinity, kAllLayers, &shooter))
+      << "a long but finite direction is a direction";
+  EXPECT_EQ(hit.object->name(), "Wall");
+
+  std::vector<Collider*> out;
+  log.clear();
+  physics->overlapSphere({nan, 0, 0}, 100, out);
+  EXPECT_TRUE(out.empty());
+  physics->overlapSphere({}, nan, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(countLogged(log, "Physics: refused a sphere overlap"), 2);
+}
+
+TEST_F(Physics, ANonFiniteGravityIsRefusedOnce) {
+  GameObject& o = sphere("Ball", {0, 10, 0}, 0.5f);
+  auto& rb = o.addComponent<Rigidbody>();
+  physics->gravity = {0, std::numeric_limits<float>::quiet_NaN(), 0};
+  simulate(0.2);
+  EXPECT_EQ(countLogged(log, "Physics: refused a non-finite gravity"), 1);
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.2f, 1e-3f) << "the last good gravity still pulls";
 }
 
 // ------------------------------------------------------------------ determinism

@@ -58,6 +58,28 @@ TEST(LinkOpenerTest, RecordModeKeepsAcceptedLinksAndLogsEachRefusal) {
   EXPECT_NE(escaped.find("https://example.com/\\x0asecond line"), std::string::npos) << escaped;
 }
 
+TEST(LinkOpenerTest, AHugeLinkIsLoggedAsAnExcerpt) {
+  const std::string huge = "https://example.com/" + std::string(1 << 20, 'a');
+  struct Case {
+    std::string link;
+    LinkOpener::Mode mode;
+    const char* what;
+  };
+  for (const Case& c : {Case{huge + " x", LinkOpener::Mode::Record, "refused to open"},
+                        Case{huge + "\n", LinkOpener::Mode::Record, "refused to open"},
+                        Case{huge, LinkOpener::Mode::Spawn, "could not open"}}) {
+    Log log;
+    LinkOpener opener(log, c.mode, "/nonexistent/opener");
+    EXPECT_FALSE(opener.open(c.link));
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& l = log.lines()[0];
+    EXPECT_NE(l.find(c.what), std::string::npos) << l.substr(0, 200);
+    EXPECT_LT(l.size(), 4 * kExcerptBytes + 200) << "one readable line, not the whole link";
+    EXPECT_NE(l.find("https://example.com/aaa"), std::string::npos);
+    EXPECT_NE(l.find("more bytes)"), std::string::npos);
+  }
+}
+
 class SpawnTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -73,11 +75,40 @@ class Runner {
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
+    exited_ = WIFEXITED(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  /// As wait(), but a child still running after `seconds` is killed and -1 returned.
+  int waitAtMost(double seconds) {
+    for (int i = 0; i < seconds * 100; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        exited_ = WIFEXITED(status);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      usleep(10000);
+    }
+    return -1;
+  }
+  /// True when the last wait saw the child exit on its own rather than be killed by a signal.
+  bool exited() const { return exited_; }
+  /// Waits until the child catches `sig` (its handler is installed); false after `seconds`.
+  bool catches(int sig, double seconds) {
+    const std::string status = "/proc/" + std::to_string(pid_) + "/status";
+    for (int i = 0; i < seconds * 100; ++i) {
+      std::ifstream in(status);
+      for (std::string l; std::getline(in, l);)
+        if (l.rfind("SigCgt:", 0) == 0 && (std::stoull(l.substr(7), nullptr, 16) >> (sig - 1)) & 1)
+          return true;
+      usleep(10000);
+    }
+    return false;
   }
 
  private:
   pid_t pid_ = -1;
+  bool exited_ = false;
   int in_ = -1;
   FILE* out_ = nullptr;
 };
@@ -146,6 +177,45 @@ TEST_F(RunnerTest, SigtermWhileWaitingForInputCommitsFirst) {
   r.signal(SIGTERM);
   EXPECT_EQ(r.wait(), 128 + SIGTERM);
   EXPECT_EQ(get("Gun_UnLock"), 3);
+}
+
+TEST_F(RunnerTest, SigintAndSighupCommitAsSigtermDoes) {
+  for (int sig : {SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const std::string key = "Signal" + std::to_string(sig);
+    {
+      Runner r(flags());
+      r.send("set prefs." + key + " 3");
+      EXPECT_EQ(r.answer()["ok"], true);
+      r.signal(sig);
+      EXPECT_EQ(r.wait(), 128 + sig);
+      EXPECT_TRUE(r.exited()) << "the runner ends itself, after committing";
+    }
+    EXPECT_EQ(get(key), 3);
+  }
+}
+
+TEST_F(RunnerTest, AStopSignalDuringABlockedStartUpEndsTheRunAtOnce) {
+  // Named pipes that nobody writes: opening one blocks, as a hung disk or share would.
+  struct Case {
+    const char* flag;
+    int sig;
+  };
+  int n = 0;
+  for (const Case& c : {Case{"--script", SIGTERM}, Case{"--prefs", SIGINT}, Case{"--prefs", SIGHUP},
+                        Case{"--log", SIGTERM}}) {
+    SCOPED_TRACE(std::string(c.flag) + " " + std::to_string(c.sig));
+    const auto fifo = data.path() / ("pipe" + std::to_string(n++));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> f = flags();
+    f.insert(f.end(), {c.flag, fifo.string()});
+    Runner r(f);
+    ASSERT_TRUE(r.catches(c.sig, 10)) << "the runner catches stop signals from its first moment";
+    usleep(100000);  // on into the blocked open
+    r.signal(c.sig);
+    EXPECT_EQ(r.waitAtMost(10), 128 + c.sig) << "-1: still running";
+    EXPECT_TRUE(r.exited());
+  }
 }
 
 TEST_F(RunnerTest, FlushedValuesSurviveSigkill) {

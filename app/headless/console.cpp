@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/application.h"
+#include "engine/log.h"
 #include "engine/world.h"
 
 namespace sl {
@@ -21,10 +22,11 @@ World& Console::world() {
   return app_.world();
 }
 
-void Console::step() {
+bool Console::step() {
   if (interrupt_ && *interrupt_) quit_ = true;
-  if (quit_) return;
+  if (quit_) return false;
   app_.world().step(dt_);
+  return true;
 }
 
 void Console::addCommand(std::string name, std::string usage, Handler h) {
@@ -43,7 +45,8 @@ bool Console::options(const std::vector<Token>& args, std::size_t from,
     if (!ok || eq == std::string::npos) {
       std::string list;
       for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k + "=...";
-      error = "unexpected argument " + t + (known.size() ? " (options: " + list + ")" : "");
+      error =
+          "unexpected argument " + excerpt(t) + (known.size() ? " (options: " + list + ")" : "");
       return false;
     }
     opts[key] = t.substr(eq + 1);
@@ -66,8 +69,7 @@ std::optional<std::string> Console::execute(std::string_view line) {
     const std::string& name = tokens[0].text;
     auto it = commands_.find(name);
     if (it == commands_.end()) {
-      error = "unknown command " + (name.size() > 64 ? name.substr(0, 64) + "..." : name) +
-              " (commands: ";
+      error = "unknown command " + excerpt(name) + " (commands: ";
       bool firstName = true;
       for (auto& [n, c] : commands_) {
         error += (firstName ? "" : ", ") + n;
@@ -96,7 +98,10 @@ bool Console::finishLoad(Answer& out, std::string& error) {
   World& w = world();
   uint64_t before = w.loadsCompleted();
   // The load applies at the start of the next frame, which the new scene then runs.
-  step();
+  if (!step()) {
+    error = "stopped before the scene loaded";
+    return false;
+  }
   if (w.loadsCompleted() == before) {
     error = "the scene did not load (see log)";
     return false;
@@ -115,6 +120,11 @@ bool parseCount(const std::string& s, int64_t& v, int64_t max) {
 bool parseSeconds(const std::string& s, double& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v) && v >= 0;
+}
+
+/// A value as an error message repeats it: outside text, so cut to an excerpt.
+std::string shown(const nlohmann::json& v) {
+  return excerpt(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 /// Compares two console values; numbers numerically, everything else by equality only.
@@ -138,7 +148,7 @@ bool compare(const nlohmann::json& a, const std::string& op, const nlohmann::jso
   }
   if (op != "==" && op != "!=") {
     error =
-        op + " compares numbers only; " + a.dump() + " and " + b.dump() + " are not both numbers";
+        op + " compares numbers only; " + shown(a) + " and " + shown(b) + " are not both numbers";
     return false;
   }
   result = (a == b) == (op == "==");
@@ -161,20 +171,25 @@ void Console::addCoreCommands() {
     }
     return finishLoad(out, e);
   });
-  addCommand(
-      "load", "load N|NAME", [this](const std::vector<Token>& args, Answer& out, std::string& e) {
-        if (args.size() != 1) return false;
-        const std::string& s = args[0].text;
-        int64_t n;
-        bool ok = !args[0].quoted && parseCount(s, n, 1 << 20)
-                      ? world().loadScene(static_cast<int>(n))
-                      : world().loadScene(s);
-        if (!ok) {
-          e = world().log().lines().empty() ? "cannot load " + s : world().log().lines().back();
-          return false;
-        }
-        return finishLoad(out, e);
-      });
+  addCommand("load", "load N|NAME",
+             [this](const std::vector<Token>& args, Answer& out, std::string& e) {
+               if (args.size() != 1) return false;
+               const std::string& s = args[0].text;
+               int64_t n;
+               bool byIndex = !args[0].quoted && parseCount(s, n, 1 << 20);
+               if (!byIndex && world().sceneIndex(s) < 0) {
+                 // Answered here: the world's log line would repeat the name whole.
+                 e = "No scene named \"" + excerpt(s) + "\" in the build list";
+                 return false;
+               }
+               bool ok = byIndex ? world().loadScene(static_cast<int>(n)) : world().loadScene(s);
+               if (!ok) {
+                 e = world().log().lines().empty() ? "cannot load " + excerpt(s)
+                                                   : world().log().lines().back();
+                 return false;
+               }
+               return finishLoad(out, e);
+             });
   addCommand("frames", "frames N",
              [this](const std::vector<Token>& args, Answer& out, std::string& e) {
                int64_t n;
@@ -182,8 +197,10 @@ void Console::addCoreCommands() {
                  e = "frames needs a count from 0 to " + std::to_string(kMaxFrames);
                  return false;
                }
-               for (int64_t i = 0; i < n && !quit_; ++i) step();
-               out["frames"] = n;
+               // An interruption answers the frames that did run.
+               int64_t ran = 0;
+               while (ran < n && step()) ++ran;
+               out["frames"] = ran;
                out["frame"] = world().time().frameCount;
                return true;
              });
@@ -191,65 +208,66 @@ void Console::addCoreCommands() {
              [this](const std::vector<Token>& args, Answer& out, std::string& e) {
                double s;
                if (args.size() != 1 || !parseSeconds(args[0].text, s) || s / dt_ > kMaxFrames) {
-                 e = "run needs a number of seconds, 0 or more";
+                 e = "run needs a number of seconds, 0 or more, at most " +
+                     std::to_string(static_cast<int64_t>(kMaxFrames * dt_)) + " (" +
+                     std::to_string(kMaxFrames) + " frames)";
                  return false;
                }
                double end = world().time().realTime + s;
                int64_t n = 0;
-               while (world().time().realTime + 1e-9 < end && !quit_) {
-                 step();
-                 ++n;
-               }
+               while (world().time().realTime + 1e-9 < end && step()) ++n;
                out["frames"] = n;
                out["frame"] = world().time().frameCount;
                return true;
              });
-  addCommand("until", "until PATH OP VALUE [max=SECONDS]",
-             [this](const std::vector<Token>& args, Answer& out, std::string& e) {
-               if (args.size() < 3) return false;
-               const std::string& op = args[1].text;
-               if (op != "==" && op != "!=" && op != "<" && op != "<=" && op != ">" && op != ">=") {
-                 e = "unknown comparison " + op + " (== != < <= > >=)";
-                 return false;
-               }
-               std::map<std::string, std::string> opts;
-               if (!options(args, 3, {"max"}, opts, e)) return false;
-               double max = 60;
-               if (opts.count("max") && !parseSeconds(opts["max"], max)) {
-                 e = "max= needs a number of seconds";
-                 return false;
-               }
-               nlohmann::json want = tokenValue(args[2]);
-               double end = world().time().realTime + max;
-               int64_t n = 0;
-               std::string last;
-               for (;;) {
-                 PathTarget t;
-                 nlohmann::json v;
-                 std::string pe;
-                 if (paths_.resolve(args[0].raw, t, pe) && paths_.get(t, v, pe)) {
-                   bool hit;
-                   if (!compare(v, op, want, hit, e)) return false;
-                   if (hit) {
-                     out["frames"] = n;
-                     out["value"] = v;
-                     return true;
-                   }
-                   last = "last value " + v.dump();
-                 } else {
-                   last = pe;
-                 }
-                 if (world().time().realTime + 1e-9 >= end || quit_) {
-                   char secs[32];
-                   std::snprintf(secs, sizeof secs, "%g", max);
-                   e = "until " + args[0].text + " " + op + " " + args[2].text +
-                       " did not hold within " + secs + " s (" + last + ")";
-                   return false;
-                 }
-                 step();
-                 ++n;
-               }
-             });
+  addCommand(
+      "until", "until PATH OP VALUE [max=SECONDS]",
+      [this](const std::vector<Token>& args, Answer& out, std::string& e) {
+        if (args.size() < 3) return false;
+        const std::string& op = args[1].text;
+        if (op != "==" && op != "!=" && op != "<" && op != "<=" && op != ">" && op != ">=") {
+          e = "unknown comparison " + excerpt(op) + " (== != < <= > >=)";
+          return false;
+        }
+        std::map<std::string, std::string> opts;
+        if (!options(args, 3, {"max"}, opts, e)) return false;
+        double max = 60;
+        if (opts.count("max") && (!parseSeconds(opts["max"], max) || max / dt_ > kMaxFrames)) {
+          e = "max= needs a number of seconds, 0 or more, at most " +
+              std::to_string(static_cast<int64_t>(kMaxFrames * dt_)) + " (" +
+              std::to_string(kMaxFrames) + " frames)";
+          return false;
+        }
+        nlohmann::json want = tokenValue(args[2]);
+        double end = world().time().realTime + max;
+        int64_t n = 0;
+        std::string last;
+        for (;;) {
+          PathTarget t;
+          nlohmann::json v;
+          std::string pe;
+          if (paths_.resolve(args[0].raw, t, pe) && paths_.get(t, v, pe)) {
+            bool hit;
+            if (!compare(v, op, want, hit, e)) return false;
+            if (hit) {
+              out["frames"] = n;
+              out["value"] = v;
+              return true;
+            }
+            last = "last value " + shown(v);
+          } else {
+            last = pe;
+          }
+          if (world().time().realTime + 1e-9 >= end || quit_) {
+            char secs[32];
+            std::snprintf(secs, sizeof secs, "%g", max);
+            e = "until " + excerpt(args[0].text) + " " + op + " " + excerpt(args[2].text) +
+                " did not hold within " + secs + " s (" + last + ")";
+            return false;
+          }
+          if (step()) ++n;
+        }
+      });
   addCommand("flush", "flush", [this](const std::vector<Token>& args, Answer&, std::string& e) {
     if (!args.empty()) return false;
     if (!app_.prefs().flush()) {

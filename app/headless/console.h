@@ -41,8 +41,8 @@ class Console {
   World& world();
   const PathResolver& paths() const { return paths_; }
   double dt() const { return dt_; }
-  /// Runs one frame at the console's step (none once a stop was asked for).
-  void step();
+  /// Runs one frame at the console's step; false, running none, once a stop was asked for.
+  bool step();
   /// A flag that a signal handler raises: the console stops running frames and ends.
   void setInterruptFlag(const volatile int* flag) { interrupt_ = flag; }
   bool quitRequested() const { return quit_; }

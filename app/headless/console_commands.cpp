@@ -15,6 +15,11 @@ namespace sl {
 
 namespace {
 
+/// Whether a number fits a float: beyond it the conversion gives an infinity.
+bool floatInRange(double d) {
+  return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 /// Converts a console token to an operation argument of `kind`.
 bool argFor(Console& con, ArgKind kind, const Token* t, Arg& out, std::string& error) {
   if (kind == ArgKind::None) {
@@ -55,7 +60,7 @@ bool argFor(Console& con, ArgKind kind, const Token* t, Arg& out, std::string& e
   if (kind == ArgKind::Int && v.is_number_integer()) {
     int64_t i = v.get<int64_t>();
     if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
-      error = "int argument out of range: " + t->text;
+      error = "int argument out of range: " + excerpt(t->text);
       return false;
     }
     out = static_cast<int>(i);
@@ -63,14 +68,14 @@ bool argFor(Console& con, ArgKind kind, const Token* t, Arg& out, std::string& e
   }
   if (kind == ArgKind::Float && v.is_number()) {
     double d = v.get<double>();
-    if (std::fabs(d) > std::numeric_limits<float>::max()) {
-      error = "float argument out of range: " + t->text;
+    if (!floatInRange(d)) {
+      error = "float argument out of range: " + excerpt(t->text);
       return false;
     }
     out = static_cast<float>(d);
     return true;
   }
-  error = std::string("the operation takes ") + argKindName(kind) + ", got " + t->text;
+  error = std::string("the operation takes ") + argKindName(kind) + ", got " + excerpt(t->text);
   return false;
 }
 
@@ -89,7 +94,15 @@ Arg looseArg(Console& con, const Token& t, std::string& error, bool& ok) {
     if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
       return static_cast<int>(i);
   }
-  if (v.is_number()) return static_cast<float>(v.get<double>());
+  if (v.is_number()) {
+    double d = v.get<double>();
+    if (!floatInRange(d)) {
+      ok = false;
+      error = "float argument out of range: " + excerpt(t.text);
+      return std::monostate{};
+    }
+    return static_cast<float>(d);
+  }
   return t.text;
 }
 
@@ -140,7 +153,7 @@ bool parseInputItem(const std::string& s, InputItem& out, std::string& error) {
     std::string names;
     for (std::size_t i = 0; i < static_cast<std::size_t>(Action::Count); ++i)
       names += std::string(i ? " " : "") + std::string(actionName(static_cast<Action>(i)));
-    error = "unknown input " + s + " (actions: " + names +
+    error = "unknown input " + excerpt(s) + " (actions: " + names +
             "; axes: forward back left right lookx=DEG looky=DEG)";
     return false;
   }
@@ -253,7 +266,9 @@ void Console::addActionCommands() {
                  }
                }
                InputState& in = world().input();
-               for (int64_t i = 0; i < frames && !quit_; ++i) {
+               // An interruption answers the frames that did run.
+               int64_t ran = 0;
+               for (; ran < frames; ++ran) {
                  Vec2 move, look;
                  for (const InputItem& it : items) {
                    if (it.isAction) in.press(it.action);
@@ -262,12 +277,12 @@ void Console::addActionCommands() {
                  }
                  in.move = move;
                  in.look = look;
-                 step();
+                 if (!step()) break;
                }
                for (const InputItem& it : items)
                  if (it.isAction) in.release(it.action);
                in.move = {};
-               out["frames"] = frames;
+               out["frames"] = ran;
                return true;
              });
   addCommand("call", "call TYPE.OP [ARG] | call @PATH:TYPE.OP [ARG]",
@@ -293,7 +308,7 @@ void Console::addActionCommands() {
                  std::string type = spec.substr(0, dot);
                  const TypeInfo* ti = world().registry().find(type);
                  if (!ti) {
-                   e = "unknown component type " + type;
+                   e = "unknown component type " + excerpt(type);
                    return false;
                  }
                  std::vector<Component*> found;
@@ -304,14 +319,14 @@ void Console::addActionCommands() {
                  }
                  if (found.size() > 1) {
                    e = std::to_string(found.size()) + " live " + type +
-                       " components: name one with call @PATH:" + type + "." + opName;
+                       " components: name one with call @PATH:" + type + "." + excerpt(opName);
                    return false;
                  }
                  c = found[0];
                }
                const OpInfo* op = c->type().op(opName);
                if (!op) {
-                 e = c->type().name + " has no operation " + opName;
+                 e = c->type().name + " has no operation " + excerpt(opName);
                  return false;
                }
                Arg a;
@@ -337,7 +352,7 @@ void Console::addActionCommands() {
         b = dynamic_cast<Button*>(h);
     }
     if (!b) {
-      e = args[0].text + " is not a button and carries none";
+      e = excerpt(args[0].text) + " is not a button and carries none";
       return false;
     }
     if (!b->gameObject().activeInHierarchy()) {
@@ -375,7 +390,7 @@ void Console::addActionCommands() {
                for (auto& c : t.object->components())
                  if (c->type().op(msg)) ++receivers;
                if (receivers == 0) {
-                 e = "no component of " + t.object->path() + " has an operation " + msg;
+                 e = "no component of " + t.object->path() + " has an operation " + excerpt(msg);
                  return false;
                }
                world().sendMessage(*t.object, msg, a);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/application.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/world.h"
 #include "headless/console.h"
@@ -26,14 +27,14 @@ Vec3 aimPoint(GameObject& o) {
 bool objectArg(Console& con, const Token& t, GameObject*& out, std::string& e) {
   PathTarget target;
   if (t.text.empty() || t.text[0] != '@') {
-    e = "expected an object @PATH, got " + t.text;
+    e = "expected an object @PATH, got " + excerpt(t.text);
     return false;
   }
   if (!con.paths().resolve(t.raw, target, e)) return false;
   if (target.kind == PathTarget::Kind::Component)
     target.object = &target.component->gameObject();
   else if (target.kind != PathTarget::Kind::Object) {
-    e = t.text + " names a value, not an object";
+    e = excerpt(t.text) + " names a value, not an object";
     return false;
   }
   out = target.object;
@@ -84,7 +85,7 @@ void addFrameworkCommands(Console& con) {
                    auto r = std::from_chars(a.data(), a.data() + a.size(), amount);
                    if (r.ec != std::errc() || r.ptr != a.data() + a.size() ||
                        !std::isfinite(amount) || amount < 0 || amount > 1e6) {
-                     e = "AMOUNT is a number from 0 to 1000000, got " + a;
+                     e = "AMOUNT is a number from 0 to 1000000, got " + excerpt(a);
                      return false;
                    }
                    DamageInfo d;
@@ -100,7 +101,8 @@ void addFrameworkCommands(Console& con) {
                        t.text = t.text.substr(5);
                        if (!objectArg(con, t, from, e)) return false;
                      } else {
-                       e = "unexpected argument " + opt + " (options: from=@PATH, explosion)";
+                       e = "unexpected argument " + excerpt(opt) +
+                           " (options: from=@PATH, explosion)";
                        return false;
                      }
                    }

@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "common/application.h"
+#include "engine/log.h"
 #include "engine/object.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -70,7 +72,7 @@ bool PathResolver::resolve(std::string_view raw, PathTarget& t, std::string& err
     if (i < raw.size() && raw[i] == '"') {
       if (!readQuoted(raw, i, key, error)) return false;
       if (i != raw.size()) {
-        error = "nothing may follow the quoted key in " + std::string(raw);
+        error = "nothing may follow the quoted key in " + excerpt(raw);
         return false;
       }
     } else {
@@ -105,7 +107,7 @@ bool PathResolver::resolve(std::string_view raw, PathTarget& t, std::string& err
     if (!readName(raw, i, ":.[", path, error)) return false;
     GameObject* o = w.findByPath(path);
     if (!o) {
-      error = "no object at @" + path;
+      error = "no object at @" + excerpt(path);
       return false;
     }
     t.kind = PathTarget::Kind::Object;
@@ -116,12 +118,12 @@ bool PathResolver::resolve(std::string_view raw, PathTarget& t, std::string& err
       readName(raw, i, ".[", type, error);
       const TypeInfo* ti = w.registry().find(type);
       if (!ti) {
-        error = "unknown component type " + type;
+        error = "unknown component type " + excerpt(type);
         return false;
       }
       Component* c = o->getComponent(*ti);
       if (!c) {
-        error = "@" + path + " has no " + type;
+        error = "@" + excerpt(path) + " has no " + type;
         return false;
       }
       t.kind = PathTarget::Kind::Component;
@@ -134,7 +136,7 @@ bool PathResolver::resolve(std::string_view raw, PathTarget& t, std::string& err
   std::string type(raw.substr(0, dot));
   const TypeInfo* ti = w.registry().find(type);
   if (!ti) {
-    error = "unknown path " + std::string(raw) +
+    error = "unknown path " + excerpt(raw) +
             " (paths: prefs.KEY, time.*, frame, scene.*, TYPE.FIELD, @OBJECT/PATH)";
     return false;
   }
@@ -154,7 +156,7 @@ bool PathResolver::resolve(std::string_view raw, PathTarget& t, std::string& err
   std::vector<Component*> comps;
   w.findComponents(*ti, comps);
   if (comps.empty()) {
-    error = "no live " + type + " component" + (f ? "" : " (and no static " + name + ")");
+    error = "no live " + type + " component" + (f ? "" : " (and no static " + excerpt(name) + ")");
     return false;
   }
   if (comps.size() > 1) {
@@ -184,7 +186,7 @@ bool PathResolver::suffixes(std::string_view rest, PathTarget& t, std::string& e
       std::size_t close = rest.find(']', i);
       int64_t idx;
       if (close == std::string_view::npos || !parseInt64(rest.substr(i + 1, close - i - 1), idx)) {
-        error = "expected [index] in " + std::string(rest);
+        error = "expected [index] in " + excerpt(rest);
         return false;
       }
       if (t.kind != PathTarget::Kind::Field || t.field->kind != FieldKind::List) {
@@ -219,7 +221,7 @@ bool PathResolver::member(std::string_view name, PathTarget& t, std::string& err
     }
     bool ref = t.kind == K::Element ? isRefKind(t.field->element) : isRefKind(t.field->kind);
     if (!ref) {
-      error = "the value " + t.field->name + " has no ." + std::string(name);
+      error = "the value " + t.field->name + " has no ." + excerpt(name);
       return false;
     }
     Handled* h = refTarget(t);
@@ -272,7 +274,7 @@ bool PathResolver::member(std::string_view name, PathTarget& t, std::string& err
       const TypeInfo* ti = app_.world().registry().find(type);
       Component* c = ti ? t.object->getComponent(*ti) : nullptr;
       if (!c) {
-        error = t.object->path() + " has no " + type + " for ." + std::string(name);
+        error = t.object->path() + " has no " + type + " for ." + excerpt(name);
         return false;
       }
       t.kind = K::Property;
@@ -280,12 +282,12 @@ bool PathResolver::member(std::string_view name, PathTarget& t, std::string& err
       t.key = std::string(name);
       return true;
     }
-    error = t.object->path() + " has no ." + std::string(name) +
+    error = t.object->path() + " has no ." + excerpt(name) +
             " (objects have .active .activeSelf .name .tag .position .rotation .yaw .text .fill "
             ".interactable, or :TYPE for a component)";
     return false;
   }
-  error = "cannot apply ." + std::string(name) + " here";
+  error = "cannot apply ." + excerpt(name) + " here";
   return false;
 }
 
@@ -363,20 +365,29 @@ bool PathResolver::get(const PathTarget& t, nlohmann::json& v, std::string& erro
 }
 
 namespace {
+/// A value as an error message repeats it: outside text, so cut to an excerpt.
+std::string shown(const nlohmann::json& j) {
+  return excerpt(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
 bool asBool(const nlohmann::json& j, bool& b, std::string& error) {
   if (!j.is_boolean()) {
-    error = "expected true or false, got " + j.dump();
+    error = "expected true or false, got " + shown(j);
     return false;
   }
   b = j.get<bool>();
   return true;
 }
-bool asNumber(const nlohmann::json& j, double& d, std::string& error) {
+/// A number that a float holds: finite and within the float range.
+bool asFloat(const nlohmann::json& j, double& d, std::string& error) {
   if (!j.is_number()) {
-    error = "expected a number, got " + j.dump();
+    error = "expected a number, got " + shown(j);
     return false;
   }
   d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+    error = "number out of range: " + shown(j);
+    return false;
+  }
   return true;
 }
 }  // namespace
@@ -389,7 +400,7 @@ bool PathResolver::set(const PathTarget& t, const Token& value, std::string& err
     case K::Pref: {
       if (!v.is_number_integer() || v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
           v.get<int64_t>() > std::numeric_limits<int32_t>::max()) {
-        error = "a saved value is a 32-bit integer, got " + value.text;
+        error = "a saved value is a 32-bit integer, got " + excerpt(value.text);
         return false;
       }
       app_.prefs().set(t.key, static_cast<int32_t>(v.get<int64_t>()));
@@ -401,9 +412,10 @@ bool PathResolver::set(const PathTarget& t, const Token& value, std::string& err
         error = "time." + t.key + " is read-only";
         return false;
       }
-      if (!asNumber(v, d, error)) return false;
-      if (d < 0 || d > std::numeric_limits<float>::max()) {
-        error = "time.scale must be 0 or more, got " + value.text;
+      if (!asFloat(v, d, error)) return false;
+      if (d < 0 || d > kMaxTimeScale) {
+        error = "time.scale is a number from 0 to " +
+                std::to_string(static_cast<int>(kMaxTimeScale)) + ", got " + excerpt(value.text);
         return false;
       }
       w.setTimeScale(static_cast<float>(d));
@@ -425,7 +437,8 @@ bool PathResolver::set(const PathTarget& t, const Token& value, std::string& err
       }
       std::string e = t.field->set(t.component, whole, nullptr);
       if (!e.empty()) {
-        error = t.field->name + ": " + e;
+        // The field's own message may repeat the value whole.
+        error = t.field->name + ": " + excerpt(e);
         return false;
       }
       return true;
@@ -446,7 +459,7 @@ bool PathResolver::set(const PathTarget& t, const Token& value, std::string& err
       } else if (p == "text") {
         static_cast<Text*>(t.component)->setText(value.text);
       } else if (p == "fill") {
-        if (!asNumber(v, d, error)) return false;
+        if (!asFloat(v, d, error)) return false;
         static_cast<Image*>(t.component)->fillAmount = static_cast<float>(d);
       } else {
         error = "." + p + " cannot be set";

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/application.h"
+#include "engine/log.h"
 #include "engine/world.h"
 #include "headless/console.h"
 #include "services/ad_record.h"
@@ -100,7 +101,7 @@ void addServiceCommands(Console& con) {
           } else if (a == "click")
             click = true;
           else {
-            e = "bad sdk setting " + a +
+            e = "bad sdk setting " + excerpt(a) +
                 " (delay=SECONDS fill=0..1 video=ready|unready next=RESULT close[=RESULT] click)";
             return false;
           }

@@ -20,10 +20,23 @@ namespace sl {
 
 namespace {
 
-volatile std::sig_atomic_t gStop = 0;  // raised by SIGINT/SIGTERM; the loop commits and ends
+volatile std::sig_atomic_t gStop = 0;     // raised by a stop signal; the loop commits and ends
+volatile std::sig_atomic_t gStarted = 0;  // the console loop has begun
 
 extern "C" void onStopSignal(int sig) {
   gStop = sig;
+  // Start-up can block where no flag is looked at (a store or script that never answers).
+  // Before the first command nothing can be pending, so there is nothing to commit: end now.
+  if (!gStarted) _exit(128 + sig);
+}
+
+/// SIGINT, SIGTERM and SIGHUP (the terminal went away) all end the run as a normal exit does.
+void catchStopSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns so that the loop can commit
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
 void usage() {
@@ -73,6 +86,7 @@ class LineReader {
 }  // namespace
 
 int runHeadlessMain(int argc, char** argv) {
+  catchStopSignals();
   AppOptions opt;
   opt.headless = true;
   double dt = 1.0 / 60.0;
@@ -138,13 +152,6 @@ int runHeadlessMain(int argc, char** argv) {
     }
   }
 
-  struct sigaction sa {};
-  sa.sa_handler = onStopSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns so that the loop can commit
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-
   Application app(opt);
   Console console(app, dt);
   console.setInterruptFlag(&gStop);
@@ -166,6 +173,7 @@ int runHeadlessMain(int argc, char** argv) {
       return 2;
     }
   }
+  gStarted = 1;
   LineReader reader(fd);
   std::string line;
   bool tooLong = false;

@@ -31,8 +31,9 @@ World::~World() {
 }
 
 bool World::setTimeScale(float s) {
-  if (!std::isfinite(s) || s < 0) {
-    log_.write("Time scale must be a number of 0 or more, got " + std::to_string(s));
+  if (!std::isfinite(s) || s < 0 || s > kMaxTimeScale) {
+    log_.write("Time scale must be a number from 0 to " +
+               std::to_string(static_cast<int>(kMaxTimeScale)) + ", got " + std::to_string(s));
     return false;
   }
   time_.timeScale = s;

@@ -1,5 +1,9 @@
 #include "services/analytics_service.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -45,6 +49,8 @@ struct AnalyticsService::Writer {
   uint64_t attempted = 0;         // value of `submitted` at the end of the last attempt
   bool stop = false;
   bool failing = false;
+  /// The path holds something other than a regular file: it is never written this run.
+  std::atomic<bool> refused{false};
   std::string report;  // a failure the main thread has yet to log
   std::atomic<bool> reportPending{false};
   std::FILE* out = nullptr;
@@ -70,7 +76,14 @@ struct AnalyticsService::Writer {
       std::string error;
       const bool ok = write(batch, error);
       lk.lock();
-      if (!ok) {
+      if (!ok && refused) {
+        // The lines stay in the journal only; nothing waits for a file that will not be used.
+        if (!failing) {
+          report = "Analytics: " + file.string() + " " + error +
+                   "; it is left alone and the events are kept in memory only";
+          reportPending = true;
+        }
+      } else if (!ok) {
         // Unwritten lines go back in front of anything sent meanwhile, for the next attempt.
         queue.insert(queue.begin(), std::make_move_iterator(batch.begin()),
                      std::make_move_iterator(batch.end()));
@@ -88,12 +101,40 @@ struct AnalyticsService::Writer {
     }
   }
 
+  /// Sets `refused` (and says why in `error`) when the path is not a regular file.
+  bool refuse(std::string& error, const char* why) {
+    refused = true;
+    error = why;
+    return false;
+  }
+
   bool open(std::string& error) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    out = std::fopen(file.c_str(), "a+");
-    if (!out) {
+    // Only a regular file is appended to: a link put in its place would have the game write
+    // into whatever it names, and a device or a pipe is nothing to keep events in.
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return refuse(error, S_ISLNK(st.st_mode) ? "is a symbolic link, not a regular file"
+                                               : "is not a regular file");
+    // O_NOFOLLOW and the check on the open file close the gap between the look and the open;
+    // O_NONBLOCK keeps a pipe swapped in meanwhile from blocking the open.
+    const int fd = ::open(file.c_str(),
+                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == ELOOP) return refuse(error, "is a symbolic link, not a regular file");
       error = ec ? ec.message() : std::strerror(errno);
+      return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return refuse(error, "is not a regular file");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    out = ::fdopen(fd, "a+");
+    if (!out) {
+      error = std::strerror(errno);
+      ::close(fd);
       return false;
     }
     // A line cut short by an earlier failure must not swallow the next one.
@@ -102,6 +143,7 @@ struct AnalyticsService::Writer {
   }
 
   bool write(const std::vector<std::string>& batch, std::string& error) {
+    if (refused) return false;
     if (!out && !open(error)) return false;
     bool ok = true;
     for (const std::string& line : batch)
@@ -163,7 +205,7 @@ bool AnalyticsService::drain() {
   {
     std::unique_lock lk(writer_->m);
     writer_->done.wait(lk, [&] { return writer_->attempted == writer_->submitted; });
-    ok = writer_->queue.empty();
+    ok = writer_->queue.empty() && !writer_->refused;
   }
   reportFailure();
   return ok;

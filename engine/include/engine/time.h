@@ -5,6 +5,10 @@
 
 namespace sl {
 
+/// Highest time scale the world takes: beyond it a frame's game time is long enough for movement
+/// and physics to overflow, and no test or tool needs it.
+inline constexpr float kMaxTimeScale = 100;
+
 struct Time {
   /// Game time: the sum of scaled frame durations since start.
   double time = 0;

@@ -70,7 +70,7 @@ class World {
 
   // Time.
   const Time& time() const { return time_; }
-  /// Any value at or above 0; a negative or non-finite value is refused with a log line.
+  /// 0 to kMaxTimeScale; anything else is refused with a log line.
   bool setTimeScale(float s);
   void setFixedDeltaTime(float dt);
 

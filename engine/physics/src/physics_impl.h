@@ -15,8 +15,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "physics/physics.h"
@@ -35,6 +37,22 @@ inline btQuaternion toBt(const Quat& q) {
 }
 inline Quat fromBt(const btQuaternion& q) {
   return {q.x(), q.y(), q.z(), q.w()};
+}
+
+// A NaN or infinity that reaches Bullet ends up in its broadphase, which turns coordinates into
+// integers: every value handed over is checked with these first.
+inline bool isFinite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool isFinite(const Quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+inline bool isFinite(const btVector3& v) {
+  return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+inline bool isFinite(const btTransform& t) {
+  const btMatrix3x3& b = t.getBasis();
+  return isFinite(t.getOrigin()) && isFinite(b[0]) && isFinite(b[1]) && isFinite(b[2]);
 }
 
 enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
@@ -71,6 +89,8 @@ struct Collider::Body {
   /// Own object: the world pose last given to it. Part: its pose relative to the rigid body.
   btTransform pose = btTransform::getIdentity();
   bool placed = false;  ///< placement settled since the last structural change
+  /// The object's pose was refused as non-finite and logged; cleared by the next good one.
+  bool poseRefused = false;
   /// What form and pose were last computed from.
   PoseSource source;
   ShapeParams params{};
@@ -94,7 +114,8 @@ struct Rigidbody::Body {
   /// found on the object means game code moved it.
   Vec3 pose;
   Quat rotation;
-  PoseSource source;  ///< what `pose` was last compared against
+  PoseSource source;         ///< what `pose` was last compared against
+  bool poseRefused = false;  ///< as Collider::Body's
 };
 
 struct PhysicsWorld::Impl {
@@ -168,7 +189,6 @@ struct PhysicsWorld::Impl {
   static ShapeParams paramsOf(const Collider::Body& b);
   static void setForm(Collider::Body& b, const ShapeForm& form);
   static btTransform worldPoseOf(const Collider& c);
-  static btTransform objectPoseOf(const GameObject& o);
   /// World position of `local` (in o's space) and o's world rotation, in one walk up the
   /// hierarchy, composed as GameObject::transformPoint and rotation() compose them.
   static void compose(const GameObject& o, const Vec3& local, Vec3& position, Quat& rotation);
@@ -176,6 +196,13 @@ struct PhysicsWorld::Impl {
   void applyIgnores(const Collider::Body& b);
   void releaseIgnores(const Collider::Body& b);
   void addOwnToWorld(Collider::Body& b);
+  /// Logs that a non-finite `what` for `o` was refused and the last good value kept.
+  void refuse(const GameObject& o, std::string_view what) const;
+  /// Logs a refused pose once, until the object has a good pose again.
+  void refusePose(const GameObject& o, bool& latch) const;
+  /// Puts a body whose simulated state is no longer finite back at its last good pose, at rest.
+  void resetBody(Rigidbody::Body& r);
+  bool gravityRefused = false;
   /// True when the broadphase has room for one more object; logs once about `what` otherwise.
   bool admit(const GameObject& what);
   bool warnedFull = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "physics_impl.h"
 
@@ -190,11 +191,22 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                            const RaycastQuery& query) const {
   impl_->flush();
-  const float len = direction.length();
-  if (!(len > 1e-12f) || !std::isfinite(len) || !(query.maxDistance > 0)) return false;
-  if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
+  if (!isFinite(origin) || !isFinite(direction) || std::isnan(query.maxDistance)) {
+    impl_->world.log().write(
+        "Physics: refused a ray cast with a non-finite origin, direction or length" +
+        (query.ignore ? " from " + query.ignore->path() : std::string()) + "; it hits nothing");
     return false;
-  const Vec3 dir = direction / len;
+  }
+  float len = direction.length();
+  Vec3 unit = direction;
+  if (std::isinf(len)) {
+    // A long but finite direction overflows its length: scale it down first.
+    unit = direction / std::max(std::fabs(direction.x),
+                                std::max(std::fabs(direction.y), std::fabs(direction.z)));
+    len = unit.length();
+  }
+  if (!(len > 1e-12f) || !(query.maxDistance > 0)) return false;
+  const Vec3 dir = unit / len;
   const float reach = std::min(query.maxDistance, kRayReach);
   Impl::RayCallback cb(query, toBt(origin), toBt(dir), reach);
   impl_->broadphase.rayTest(toBt(origin), toBt(origin + dir * reach), cb);
@@ -237,7 +249,12 @@ void PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<C
                                  uint32_t layerMask) const {
   impl_->flush();
   out.clear();
-  if (!(radius >= 0) || !std::isfinite(center.x + center.y + center.z)) return;
+  if (!isFinite(center) || std::isnan(radius)) {
+    impl_->world.log().write(
+        "Physics: refused a sphere overlap with a non-finite centre or radius; it finds nothing");
+    return;
+  }
+  if (!(radius >= 0)) return;
   const btVector3 c = toBt(center);
   // In creation order, so that the answer does not depend on the broadphase's layout. The exact
   // test of a primitive costs no more than a bounds test would.

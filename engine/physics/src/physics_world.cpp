@@ -74,8 +74,14 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::fixedStep(float dt) {
   if (!(gravity == impl_->gravity)) {
-    impl_->gravity = gravity;
-    impl_->dynamics.setGravity(toBt(gravity));
+    if (isFinite(gravity)) {
+      impl_->gravity = gravity;
+      impl_->dynamics.setGravity(toBt(gravity));
+      impl_->gravityRefused = false;
+    } else if (!impl_->gravityRefused) {
+      impl_->gravityRefused = true;
+      impl_->world.log().write("Physics: refused a non-finite gravity; keeping the last good one");
+    }
   }
   impl_->step(dt);
 }
@@ -92,6 +98,40 @@ void PhysicsWorld::syncTransforms() {
 std::size_t PhysicsWorld::colliderCount() const {
   impl_->flush();
   return impl_->colliders.size();
+}
+
+// ------------------------------------------------------------------ refusals
+
+void PhysicsWorld::Impl::refuse(const GameObject& o, std::string_view what) const {
+  world.log().write("Physics: refused a non-finite " + std::string(what) + " for " + o.path() +
+                    "; keeping the last good value");
+}
+
+void PhysicsWorld::Impl::refusePose(const GameObject& o, bool& latch) const {
+  // Poses are read at every step: one line when the pose goes bad, not one per step.
+  if (latch) return;
+  latch = true;
+  refuse(o, "pose");
+}
+
+void PhysicsWorld::Impl::resetBody(Rigidbody::Body& r) {
+  btRigidBody& body = *r.body;
+  world.log().write("Physics: the simulation of " + r.rigidbody->gameObject().path() +
+                    " left the finite range; it is put back where it last was, at rest");
+  const btTransform t(toBt(r.rotation), toBt(r.pose));
+  body.setWorldTransform(t);
+  body.setInterpolationWorldTransform(t);
+  // The world inertia follows the rotation: a broken one would break the next step again.
+  body.updateInertiaTensor();
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+  // Bullet takes a body whose bounds overflowed out of the simulation; this one goes on.
+  body.forceActivationState(ACTIVE_TAG);
+  body.setDeactivationTime(0);
+  if (body.getBroadphaseHandle()) dynamics.updateSingleAabb(&body);
 }
 
 // ------------------------------------------------------------------ lifetime
@@ -226,7 +266,13 @@ void PhysicsWorld::Impl::makeOwnObject(Collider::Body& b) {
   o->setCollisionShape(b.shape.get());
   o->setUserPointer(&b);
   o->setUserIndex(kOwnObject);
-  b.pose = worldPoseOf(*b.collider);
+  const btTransform pose = worldPoseOf(*b.collider);
+  if (isFinite(pose)) {
+    b.pose = pose;
+    b.poseRefused = false;
+  } else {
+    refusePose(b.collider->gameObject(), b.poseRefused);
+  }
   b.source.invalidate();
   o->setWorldTransform(b.pose);
   o->setInterpolationWorldTransform(b.pose);
@@ -281,7 +327,13 @@ void PhysicsWorld::Impl::rebuildRigid(Rigidbody::Body& r) {
       p.shape = buildShape(p, form);
       setForm(p, form);
     }
-    p.pose = relativePose(*p.collider, owner);
+    const btTransform rel = relativePose(*p.collider, owner);
+    if (isFinite(rel)) {
+      p.pose = rel;
+      p.poseRefused = false;
+    } else {
+      refusePose(p.collider->gameObject(), p.poseRefused);
+    }
     p.source.invalidate();
     p.child = i;
     compound->addChildShape(p.pose, p.shape.get());
@@ -296,7 +348,17 @@ void PhysicsWorld::Impl::rebuildRigid(Rigidbody::Body& r) {
   }
   btVector3 inertia(0, 0, 0);
   if (!kinematic && count > 0) compound->calculateLocalInertia(mass, inertia);
-  const btTransform pose = objectPoseOf(owner);
+  Vec3 position;
+  Quat rotation;
+  compose(owner, Vec3{}, position, rotation);
+  if (isFinite(position) && isFinite(rotation)) {
+    r.pose = position;
+    r.rotation = rotation;
+    r.poseRefused = false;
+  } else {
+    refusePose(owner, r.poseRefused);
+  }
+  const btTransform pose(toBt(r.rotation), toBt(r.pose));
   if (!r.body) {
     btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : mass, nullptr, compound.get(),
                                                   inertia);
@@ -330,7 +392,6 @@ void PhysicsWorld::Impl::rebuildRigid(Rigidbody::Body& r) {
   r.mass = rb.mass;
   r.kinematic = kinematic;
   applyRigidSettings(r);
-  compose(owner, Vec3{}, r.pose, r.rotation);
   r.source.invalidate();
 
   using F = btBroadphaseProxy::CollisionFilterGroups;
@@ -390,6 +451,9 @@ ShapeForm PhysicsWorld::Impl::formOf(const Collider::Body& b) const {
       break;
     }
   }
+  // A broken scale or size reads as no size at all: buildShape says so once, and the form stays
+  // equal to itself (NaN is not), so the shape is not rebuilt at every step.
+  if (!isFinite(form.dims)) form.dims = {};
   return form;
 }
 
@@ -478,13 +542,6 @@ btTransform PhysicsWorld::Impl::worldPoseOf(const Collider& c) {
   return btTransform(toBt(q), toBt(p));
 }
 
-btTransform PhysicsWorld::Impl::objectPoseOf(const GameObject& o) {
-  Vec3 p;
-  Quat q;
-  compose(o, Vec3{}, p, q);
-  return btTransform(toBt(q), toBt(p));
-}
-
 btTransform PhysicsWorld::Impl::relativePose(const Collider& c, const GameObject& rigidObject) {
   // Composed from local values only, so that the rounding of poses written back by the step
   // never looks like a change.
@@ -532,6 +589,8 @@ void PhysicsWorld::Impl::syncOwn(Collider::Body& b) {
     addOwnToWorld(b);
   }
   const btTransform t = worldPoseOf(*b.collider);
+  if (!isFinite(t)) return refusePose(owner, b.poseRefused);
+  b.poseRefused = false;
   if (t == b.pose) return;
   o->setWorldTransform(t);
   o->setInterpolationWorldTransform(t);
@@ -562,6 +621,11 @@ void PhysicsWorld::Impl::syncRigid(Rigidbody::Body& r) {
       return;
     }
     const btTransform rel = relativePose(*p->collider, owner);
+    if (!isFinite(rel)) {
+      refusePose(part, p->poseRefused);
+      continue;
+    }
+    p->poseRefused = false;
     if (!(rel == p->pose)) {
       p->pose = rel;
       r.compound->updateChildTransform(p->child, rel, true);
@@ -572,6 +636,8 @@ void PhysicsWorld::Impl::syncRigid(Rigidbody::Body& r) {
   Vec3 pos;
   Quat rot;
   compose(owner, Vec3{}, pos, rot);
+  if (!isFinite(pos) || !isFinite(rot)) return refusePose(owner, r.poseRefused);
+  r.poseRefused = false;
   if (pos == r.pose && rot == r.rotation) return;
   // A kinematic body follows its object; a dynamic one was moved by game code: a teleport.
   btRigidBody& body = *r.body;
@@ -601,13 +667,29 @@ void PhysicsWorld::Impl::step(float dt) {
 
 void PhysicsWorld::Impl::writeBack() {
   for (Rigidbody::Body* r : rigids) {
-    if (!r->inWorld || r->kinematic || !r->body->isActive()) continue;
-    const btTransform& t = r->body->getWorldTransform();
+    if (!r->inWorld || r->kinematic) continue;
+    btRigidBody& body = *r->body;
+    // A huge push can overflow the integration; such a state must neither reach the object nor
+    // be stepped again.
+    if (!isFinite(body.getWorldTransform()) || !isFinite(body.getLinearVelocity()) ||
+        !isFinite(body.getAngularVelocity())) {
+      resetBody(*r);
+      continue;
+    }
+    if (!body.isActive()) continue;
+    const btTransform& t = body.getWorldTransform();
     GameObject& o = r->rigidbody->gameObject();
     o.setPosition(fromBt(t.getOrigin()));
     o.setRotation(fromBt(t.getRotation()));
-    // Read back what the object now says, so that the next sync sees no change.
-    compose(o, Vec3{}, r->pose, r->rotation);
+    // Read back what the object now says, so that the next sync sees no change (a parent with a
+    // broken pose leaves the last good one in place, for a reset to go back to).
+    Vec3 pos;
+    Quat rot;
+    compose(o, Vec3{}, pos, rot);
+    if (isFinite(pos) && isFinite(rot)) {
+      r->pose = pos;
+      r->rotation = rot;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Rigid bodies: settings, velocities and forces on top of the physics world's body.
 
 #include <cmath>
+#include <string>
 
 #include "physics_impl.h"
 
@@ -29,7 +30,20 @@ Vec3 Rigidbody::velocity() const {
   return velocity_;
 }
 
+namespace {
+
+/// False, with a log line naming the body's object, for a value the simulation cannot take.
+bool acceptable(Rigidbody& r, const Vec3& v, const char* what) {
+  if (isFinite(v)) return true;
+  r.world().log().write("Physics: refused a non-finite " + std::string(what) + " for " +
+                        r.gameObject().path() + "; keeping the last good value");
+  return false;
+}
+
+}  // namespace
+
 void Rigidbody::setVelocity(const Vec3& v) {
+  if (!acceptable(*this, v, "velocity")) return;
   velocity_ = v;
   if (Body* body = built()) {
     btRigidBody* b = body->body.get();
@@ -44,6 +58,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& v) {
+  if (!acceptable(*this, v, "angular velocity")) return;
   angularVelocity_ = v;
   if (Body* body = built()) {
     btRigidBody* b = body->body.get();
@@ -53,7 +68,7 @@ void Rigidbody::setAngularVelocity(const Vec3& v) {
 }
 
 void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
-  if (isKinematic) return;
+  if (isKinematic || !acceptable(*this, f, "force")) return;
   Body* body = built();
   btRigidBody* b = body ? body->body.get() : nullptr;
   if (!b) {
@@ -81,7 +96,7 @@ void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
 }
 
 void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
-  if (isKinematic) return;
+  if (isKinematic || !acceptable(*this, t, "torque")) return;
   Body* body = built();
   btRigidBody* b = body ? body->body.get() : nullptr;
   if (!b) {

@@ -2,7 +2,9 @@
 /// The analytics service: custom events with a name and a map of parameters. Each event is
 /// appended as one JSON line to a file (analytics.ndjson in the game's data folder) by a
 /// background writer, so sending never waits for the disk, and a failing disk never stops the
-/// game: the failure is logged once, on the main thread, and the lines are retried.
+/// game: the failure is logged once, on the main thread, and the lines are retried. A path that
+/// holds anything but a regular file (a symbolic link, a device) is never written: one log line
+/// says so and the events stay in memory, in the journal the console reads.
 
 #include <cstddef>
 #include <cstdint>
