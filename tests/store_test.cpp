@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -265,6 +268,13 @@ void writeValidStore(const fs::path& file, int keys) {
   ASSERT_TRUE(store.flush());
 }
 
+/// A 3,000-key store cut by 1 to 36 bytes: SQLite reads the short last page with zeros in place
+/// of the missing bytes, so one value would load wrong without a word.
+void cutLastPage(const fs::path& file, int bytes) {
+  writeValidStore(file, 3000);
+  fs::resize_file(file, fs::file_size(file) - static_cast<std::uintmax_t>(bytes));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, CorruptStoreTest,
     testing::Values(
@@ -296,6 +306,14 @@ INSTANTIATE_TEST_SUITE_P(
                       file.seekp(32);  // first free-list trunk page, big-endian
                       file.write("\x00\x01\x86\x9f", 4);
                     }},
+        CorruptCase{"DamagedFreeListBeforeAnyTable",
+                    [](const fs::path&, const fs::path& f) {
+                      // Looks like a new store; saving into it would fail at the next start.
+                      rawSql(f, "PRAGMA application_id = 5;");
+                      std::fstream file(f, std::ios::in | std::ios::out | std::ios::binary);
+                      file.seekp(32);
+                      file.write("\x16\x00\x00\x00", 4);
+                    }},
         CorruptCase{"ForeignSchema",
                     [](const fs::path&, const fs::path& f) {
                       rawSql(f, "CREATE TABLE scores(name TEXT, points INTEGER);");
@@ -314,6 +332,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path&, const fs::path& f) {
                       rawSql(f, std::string(kOurSchema) +
                                     "INSERT INTO prefs VALUES('ok', 1), ('coins', 'lots');");
+                    }},
+        CorruptCase{"BlobKey",
+                    [](const fs::path&, const fs::path& f) {
+                      rawSql(f,
+                             std::string(kOurSchema) + "INSERT INTO prefs VALUES(X'6b6579', 1);");
                     }},
         CorruptCase{"ValueBeyond32Bits",
                     [](const fs::path&, const fs::path& f) {
@@ -346,6 +369,329 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true}),
     [](const testing::TestParamInfo<CorruptCase>& p) { return p.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    CutFiles, CorruptStoreTest,
+    testing::Values(CorruptCase{"TruncatedByOneByte",
+                                [](const fs::path&, const fs::path& f) { cutLastPage(f, 1); }},
+                    CorruptCase{"TruncatedBy26Bytes",
+                                [](const fs::path&, const fs::path& f) { cutLastPage(f, 26); }},
+                    CorruptCase{"TruncatedBy36Bytes",
+                                [](const fs::path&, const fs::path& f) { cutLastPage(f, 36); }}),
+    [](const testing::TestParamInfo<CorruptCase>& p) { return p.param.name; });
+
+/// Runs fn in a child process and returns what it printed, or nothing when it did not end within
+/// the limit (it is killed then): a store that blocks must fail the test, not hang it.
+std::optional<std::string> runInChild(const std::function<std::string()>& fn) {
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    close(fds[0]);
+    const std::string out = fn();
+    std::size_t done = 0;
+    while (done < out.size()) {
+      ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+      if (n <= 0) _exit(3);
+      done += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  int status = 0;
+  bool ended = false;
+  for (int waited = 0; waited < 10000 && !ended; waited += 5) {
+    ended = waitpid(child, &status, WNOHANG) == child;
+    if (!ended) usleep(5000);
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    out.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return out;
+}
+
+/// Every entry under dir with its kind, link target or bytes: what a run must leave as it was.
+std::map<std::string, std::string> folderState(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string rel = fs::relative(entry.path(), dir).string();
+    if (entry.is_symlink()) {
+      out[rel] = "link to " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      const std::string bytes = readBytes(entry.path());
+      out[rel] = "file of " + std::to_string(bytes.size()) + " bytes, hash " +
+                 std::to_string(std::hash<std::string>{}(bytes));
+    } else {
+      out[rel] = "kind " + std::to_string(static_cast<int>(entry.symlink_status().type()));
+    }
+  }
+  return out;
+}
+
+struct OddFileCase {
+  std::string name;
+  std::function<void(const fs::path& dir, const fs::path& file)> make;
+  std::string saying;  // what the log line says about the file
+  std::string suffix;  // which of the store's files is odd
+};
+
+void PrintTo(const OddFileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OddStoreFileTest : public StoreTest, public testing::WithParamInterface<OddFileCase> {};
+
+TEST_P(OddStoreFileTest, IsNeitherOpenedNorFollowedAndTheGamePlaysFromMemory) {
+  ASSERT_NO_FATAL_FAILURE(GetParam().make(dir_, path_));
+  const auto before = folderState(dir_);
+  std::error_code ec;
+  const fs::path linkTarget = fs::read_symlink(path_, ec);
+  const auto sideOfTarget = [&](const char* suffix) {
+    return fs::path(linkTarget.string() + suffix);
+  };
+  // A link's target may sit outside the folder (a device): nothing may appear beside it either.
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    if (!linkTarget.empty()) {
+      ASSERT_FALSE(fs::exists(fs::symlink_status(sideOfTarget(suffix))));
+    }
+  }
+
+  const auto out = runInChild([&] {
+    Log log;
+    std::ostringstream report;
+    {
+      PrefStore store(path_, log);
+      report << store.entries().size() << "\n";
+      store.set("coins", 3);
+      report << store.flush() << "\n" << store.get("coins") << "\n";
+    }
+    for (const std::string& line : log.lines()) report << line << "\n";
+    return report.str();
+  });
+  ASSERT_TRUE(out.has_value()) << "opening the store blocked (or the child failed)";
+  std::istringstream in(*out);
+  std::size_t loaded = 99;
+  bool flushed = true;
+  std::int32_t coins = 0;
+  in >> loaded >> flushed >> coins;
+  in.ignore();
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+
+  EXPECT_EQ(loaded, 0u) << "nothing is read through an odd file";
+  EXPECT_FALSE(flushed);
+  EXPECT_EQ(coins, 3) << "the game goes on from memory";
+  ASSERT_EQ(lines.size(), 1u) << "one line for the whole outage";
+  const std::string odd = path_.string() + GetParam().suffix;
+  EXPECT_NE(lines[0].find(odd + " " + GetParam().saying), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("keeping progress in memory"), std::string::npos) << lines[0];
+  EXPECT_EQ(folderState(dir_), before) << "nothing created, moved or written";
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    if (!linkTarget.empty()) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(sideOfTarget(suffix)))) << sideOfTarget(suffix);
+    }
+  }
+}
+
+void makeFifo(const fs::path& p) {
+  ASSERT_EQ(mkfifo(p.c_str(), 0600), 0) << std::strerror(errno);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OddStoreFileTest,
+    testing::Values(OddFileCase{"Fifo", [](const fs::path&, const fs::path& f) { makeFifo(f); },
+                                "is not a regular file", ""},
+                    OddFileCase{"LinkToFifo",
+                                [](const fs::path& dir, const fs::path& f) {
+                                  makeFifo(dir / "pipe");
+                                  fs::create_symlink(dir / "pipe", f);
+                                },
+                                "is a symbolic link", ""},
+                    OddFileCase{"LinkToDevNull",
+                                [](const fs::path&, const fs::path& f) {
+                                  fs::create_symlink("/dev/null", f);
+                                },
+                                "is a symbolic link", ""},
+                    OddFileCase{"DanglingLink",
+                                [](const fs::path& dir, const fs::path& f) {
+                                  fs::create_directory(dir / "elsewhere");
+                                  fs::create_symlink(dir / "elsewhere" / "prefs.sqlite3", f);
+                                },
+                                "is a symbolic link", ""},
+                    OddFileCase{"LinkToEmptyFile",
+                                [](const fs::path& dir, const fs::path& f) {
+                                  fs::create_directory(dir / "elsewhere");
+                                  writeBytes(dir / "elsewhere" / "prefs.sqlite3", "");
+                                  fs::create_symlink(dir / "elsewhere" / "prefs.sqlite3", f);
+                                },
+                                "is a symbolic link", ""},
+                    // Links are never followed, even to a good store: its side files and a
+                    // moved-aside copy would land beside the target, outside the store's folder.
+                    OddFileCase{"LinkToAStore",
+                                [](const fs::path& dir, const fs::path& f) {
+                                  fs::create_directory(dir / "elsewhere");
+                                  writeValidStore(dir / "elsewhere" / "prefs.sqlite3", 3);
+                                  fs::create_symlink(dir / "elsewhere" / "prefs.sqlite3", f);
+                                },
+                                "is a symbolic link", ""},
+                    OddFileCase{"FifoAsWal",
+                                [](const fs::path&, const fs::path& f) {
+                                  writeValidStore(f, 3);
+                                  makeFifo(f.string() + "-wal");
+                                },
+                                "is not a regular file", "-wal"}),
+    [](const testing::TestParamInfo<OddFileCase>& p) { return p.param.name; });
+
+struct ForeignWalCase {
+  std::string name;
+  // Leaves a -wal beside side/prefs.sqlite3 and returns its bytes, taken while its writer is open.
+  std::function<std::string(const fs::path& side)> make;
+};
+
+void PrintTo(const ForeignWalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ForeignWalTest : public StoreTest, public testing::WithParamInterface<ForeignWalCase> {};
+
+/// Runs sql on side/prefs.sqlite3 in WAL mode and returns the -wal while the connection is open.
+std::string walAfter(const fs::path& side, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string wal;
+  if (sqlite3_open((side / "prefs.sqlite3").c_str(), &db) == SQLITE_OK &&
+      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+    wal = readBytes(side / "prefs.sqlite3-wal");
+  }
+  sqlite3_close(db);
+  return wal;
+}
+
+TEST_P(ForeignWalTest, IsKeptAsideAndThePlayersValuesStay) {
+  {
+    PrefStore store(path_, log_);
+    store.set("coins", 5);
+    store.set("stars", 2);
+    ASSERT_TRUE(store.flush());
+  }
+  const std::string original = readBytes(path_);
+  const fs::path side = dir_ / "side";
+  fs::create_directory(side);
+  const std::string foreign = GetParam().make(side);
+  ASSERT_GT(foreign.size(), 32u);
+  fs::remove_all(side);
+  writeBytes(path_.string() + "-wal", foreign);
+
+  using Entries = std::vector<std::pair<std::string, std::int32_t>>;
+  {
+    PrefStore store(path_, log_);
+    EXPECT_EQ(store.entries(), (Entries{{"coins", 5}, {"stars", 2}}));
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_FALSE(fs::exists(path_.string() + "-wal") &&
+                 readBytes(path_.string() + "-wal") == foreign);
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("prefs.sqlite3.") && name.ends_with("-wal"))
+        kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readBytes(kept[0]), foreign) << "the foreign -wal is kept as it was";
+    const std::string& line = log_.lines().front();
+    EXPECT_NE(line.find(path_.string() + "-wal "), std::string::npos) << line;
+    EXPECT_NE(line.find(kept[0].string()), std::string::npos) << line;
+    EXPECT_EQ(readBytes(path_), original) << "the store file is the player's and stays";
+    EXPECT_TRUE(movedAside().empty());
+    store.set("coins", 6);
+    ASSERT_TRUE(store.flush());
+  }
+  PrefStore reopened(path_, log_);
+  EXPECT_EQ(reopened.entries(), (Entries{{"coins", 6}, {"stars", 2}}));
+  EXPECT_EQ(log_.lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wals, ForeignWalTest,
+    testing::Values(
+        ForeignWalCase{"FromAnotherStore",
+                       [](const fs::path& side) {
+                         Log log;
+                         PrefStore other(side / "prefs.sqlite3", log);
+                         other.set("coins", 999);
+                         return other.flush() ? readBytes(side / "prefs.sqlite3-wal")
+                                              : std::string();
+                       }},
+        // Only the table's page is in this -wal: the header page comes from the player's file.
+        ForeignWalCase{"FromAToolWritingRowsOnly",
+                       [](const fs::path& side) {
+                         rawSql(side / "prefs.sqlite3", kOurSchema);
+                         return walAfter(side,
+                                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                         "INSERT INTO prefs VALUES('coins', 999);");
+                       }},
+        ForeignWalCase{"FromAToolCreatingTheTable",
+                       [](const fs::path& side) {
+                         return walAfter(side, std::string("PRAGMA journal_mode=WAL; PRAGMA "
+                                                           "wal_autocheckpoint=0;") +
+                                                   kOurSchema +
+                                                   "INSERT INTO prefs VALUES('coins', 999);");
+                       }}),
+    [](const testing::TestParamInfo<ForeignWalCase>& p) { return p.param.name; });
+
+TEST_F(StoreTest, StoreFromBeforeStoreIdsKeepsTheCommitsInItsWal) {
+  // Older builds wrote no id into the file; the -wal such a build left behind is still its own.
+  rawSql(path_, kOurSchema);
+  const fs::path side = dir_ / "side";
+  fs::create_directory(side);
+  fs::copy_file(path_, side / "prefs.sqlite3");
+  const std::string wal = walAfter(side,
+                                   "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; INSERT "
+                                   "INTO prefs VALUES('coins', 4);");
+  ASSERT_FALSE(wal.empty());
+  fs::copy_file(side / "prefs.sqlite3", path_, fs::copy_options::overwrite_existing);
+  writeBytes(path_.string() + "-wal", wal);
+  fs::remove_all(side);
+  {
+    PrefStore store(path_, log_);
+    EXPECT_EQ(store.get("coins"), 4);
+    store.set("stars", 1);
+    ASSERT_TRUE(store.flush());
+  }
+  PrefStore reopened(path_, log_);
+  EXPECT_EQ(reopened.get("coins"), 4);
+  EXPECT_EQ(reopened.get("stars"), 1);
+  EXPECT_TRUE(log_.lines().empty());
+  EXPECT_TRUE(movedAside().empty());
+}
+
+TEST_F(StoreTest, TwoRunsOnAStoreFromBeforeStoreIdsAgreeOnOneId) {
+  rawSql(path_, kOurSchema);
+  PrefStore first(path_, log_);
+  PrefStore second(path_, log_);
+  first.set("coins", 1);
+  ASSERT_TRUE(first.flush());
+  // The file now carries the first run's id; the second run's commit must carry the same.
+  rawSql(path_, "PRAGMA wal_checkpoint;");
+  second.set("stars", 2);
+  ASSERT_TRUE(second.flush());
+
+  // As a crash of both would leave the pair.
+  const fs::path copy = dir_ / "copy";
+  fs::create_directory(copy);
+  fs::copy_file(path_, copy / "prefs.sqlite3");
+  fs::copy_file(path_.string() + "-wal", copy / "prefs.sqlite3-wal");
+  PrefStore next(copy / "prefs.sqlite3", log_);
+  EXPECT_EQ(next.get("coins"), 1);
+  EXPECT_EQ(next.get("stars"), 2);
+  EXPECT_TRUE(log_.lines().empty()) << log_.lines().front();
+}
 
 TEST_F(StoreTest, SecondUnusableFileDoesNotOverwriteTheFirstKeptCopy) {
   writeBytes(path_,

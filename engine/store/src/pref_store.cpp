@@ -11,7 +11,10 @@
 #include <ctime>
 #include <exception>
 #include <limits>
+#include <span>
 #include <system_error>
+
+#include "store_files.h"
 
 namespace fs = std::filesystem;
 
@@ -108,6 +111,9 @@ struct Connection {
   Stmt begin;
   Stmt commit;
   Stmt rollback;
+  Stmt readId;
+  Stmt stamp;  // rewrites the store id, so that every commit carries it on page 1
+  std::uint32_t stampedId = 0;
   Stmt upsert;
   Stmt remove;
 };
@@ -117,7 +123,9 @@ struct Connection {
 namespace {
 
 using store_detail::Connection;
+using store_detail::FileFacts;
 using store_detail::Problem;
+using store_detail::WalFacts;
 using Rows = std::vector<std::pair<std::string, std::int32_t>>;
 
 /// Runs sql (no parameters) and hands each row to onRow, which may stop the run with a problem.
@@ -157,6 +165,20 @@ Problem readFile(sqlite3* db, Rows& rows, bool& fresh) {
   std::int64_t objects = 0;
   if (auto p = queryInt(db, "PRAGMA user_version", version)) return p;
   if (auto p = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects)) return p;
+  // Also catches damage outside the table (a broken free list would fail the first write that
+  // grows the file, and then every commit after it), and comes first: a damaged file with no
+  // table yet is not a fresh one, or the next start would move aside what this one saved.
+  auto p = queryRows(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* s) {
+    std::string_view verdict = columnText(s, 0);
+    if (verdict == "ok") return P{};
+    // The first finding comes after a "*** in database main ***" line.
+    if (std::size_t eol = verdict.find('\n'); eol != std::string_view::npos) {
+      verdict.remove_prefix(eol + 1);
+    }
+    verdict = verdict.substr(0, verdict.find('\n'));
+    return P::unusable("integrity check: " + printableLine(verdict));
+  });
+  if (p) return p;
   if (version == 0 && objects == 0) {
     fresh = true;
     return {};
@@ -172,7 +194,7 @@ Problem readFile(sqlite3* db, Rows& rows, bool& fresh) {
   };
   static constexpr Column kColumns[] = {{"key", "TEXT", 1, 1}, {"value", "INTEGER", 1, 0}};
   std::size_t seen = 0;
-  auto p = queryRows(
+  p = queryRows(
       db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid",
       [&](sqlite3_stmt* s) {
         if (seen >= std::size(kColumns)) return P::unusable("table prefs has extra columns");
@@ -187,23 +209,10 @@ Problem readFile(sqlite3* db, Rows& rows, bool& fresh) {
   if (p) return p;
   if (seen != std::size(kColumns)) return P::unusable("no prefs table of the expected shape");
 
-  // Also catches damage outside the table (a broken free list would fail the first write that
-  // grows the file, and then every commit after it).
-  p = queryRows(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* s) {
-    std::string_view verdict = columnText(s, 0);
-    if (verdict == "ok") return P{};
-    // The first finding comes after a "*** in database main ***" line.
-    if (std::size_t eol = verdict.find('\n'); eol != std::string_view::npos) {
-      verdict.remove_prefix(eol + 1);
-    }
-    verdict = verdict.substr(0, verdict.find('\n'));
-    return P::unusable("integrity check: " + printableLine(verdict));
-  });
-  if (p) return p;
-
   return queryRows(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* s) {
-    std::string_view key = columnText(s, 0);
+    // The type first: reading the text converts a blob, and the type would then say text.
     if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return P::unusable("a key that is not text");
+    std::string_view key = columnText(s, 0);
     if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
       return P::unusable("key \"" + printableLine(key) + "\" holds a value that is not an integer");
     }
@@ -234,14 +243,23 @@ int runOnce(sqlite3_stmt* stmt) {
   return rc;
 }
 
+/// Prepares the statement that writes id into the header (a pragma takes no parameters).
+Problem prepareStamp(sqlite3* db, std::uint32_t id, Connection& conn) {
+  const std::string sql =
+      "PRAGMA application_id = " + std::to_string(static_cast<std::int32_t>(id));
+  conn.stampedId = id;
+  return prepare(db, sql.c_str(), conn.stamp);
+}
+
 /// Opens path read-write, checks it, makes it a store if it is empty, and prepares the statements.
-Problem openConnection(const fs::path& path, std::unique_ptr<Connection>& out, Rows& rows) {
+Problem openConnection(const fs::path& path, const char* vfs, std::unique_ptr<Connection>& out,
+                       Rows& rows) {
   auto conn = std::make_unique<Connection>();
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(
       path.c_str(), &db,
       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-      nullptr);
+      vfs);
   conn->db.reset(db);
   if (rc != SQLITE_OK) return Problem::fromSqlite(db, rc, "open");
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -253,6 +271,15 @@ Problem openConnection(const fs::path& path, std::unique_ptr<Connection>& out, R
   if (Problem p = readFile(db, rows, fresh)) return p;
   if (sqlite3_db_readonly(db, "main") == 1) return Problem::unavailable("the file is read-only");
 
+  if (Problem p = exec(db, "PRAGMA synchronous=FULL")) return p;
+  // A new file gets its id before the -wal exists, so that no -wal can ever precede it.
+  if (fresh) {
+    if (Problem p = prepareStamp(db, store_detail::newStoreId(), *conn)) return p;
+    if ((rc = runOnce(conn->stamp.get())) != SQLITE_DONE) {
+      return Problem::fromSqlite(db, rc, "PRAGMA application_id");
+    }
+  }
+
   std::string mode;
   Problem p = queryRows(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) {
     mode = columnText(s, 0);
@@ -260,13 +287,13 @@ Problem openConnection(const fs::path& path, std::unique_ptr<Connection>& out, R
   });
   if (p) return p;
   if (mode != "wal") return Problem::unavailable("cannot use write-ahead logging (" + mode + ")");
-  if ((p = exec(db, "PRAGMA synchronous=FULL"))) return p;
   if (fresh && (p = exec(db, kCreateSchema))) return p;
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   if ((p = prepare(db, "BEGIN IMMEDIATE", conn->begin))) return p;
   if ((p = prepare(db, "COMMIT", conn->commit))) return p;
   if ((p = prepare(db, "ROLLBACK", conn->rollback))) return p;
+  if ((p = prepare(db, "PRAGMA application_id", conn->readId))) return p;
   if ((p = prepare(db,
                    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
@@ -305,7 +332,10 @@ fs::path defaultPrefsPath() {
   return base / "strikeline" / "prefs.sqlite3";
 }
 
-PrefStore::PrefStore(fs::path path, Log& log) : path_(std::move(path)), log_(log) {
+PrefStore::PrefStore(fs::path path, Log& log) : PrefStore(std::move(path), log, std::string()) {}
+
+PrefStore::PrefStore(fs::path path, Log& log, std::string vfs)
+    : path_(std::move(path)), log_(log), vfs_(std::move(vfs)) {
   try {
     if (!connect()) loadReadOnly();
   } catch (const std::exception& e) {
@@ -384,17 +414,36 @@ bool PrefStore::connect() {
                                "); keeping progress in memory and retrying at the next commit");
     }
   }
-  // Two rounds: a file found unusable is moved aside, then a new one is made in its place.
-  for (int round = 0; round < 2; ++round) {
-    const fs::path wal = path_.string() + "-wal";
-    if (!existsNoFollow(path_) && existsNoFollow(wal)) {
+  // Up to three rounds: a foreign -wal is moved aside, then a file found unusable, then a new
+  // file is made in its place.
+  for (int round = 0; round < 3; ++round) {
+    const std::string base = path_.string();
+    const std::string wal = base + "-wal";
+    const FileFacts file = store_detail::inspectStoreFile(base);
+    if (std::string odd = oddStoreFile(file); !odd.empty()) {
+      return reportUnavailable(odd +
+                               "; keeping progress in memory and retrying at the next commit");
+    }
+    if (!file.exists && existsNoFollow(wal)) {
       // A new database would replay these frames as if they were its own.
-      if (!moveAside("a -wal file without its database")) return false;
+      if (!moveAside("a -wal file without its database", false)) return false;
+      continue;
+    }
+    // Checked before SQLite sees the pair: opening would replay the -wal and the first commit
+    // would fold it into the file for good.
+    const WalFacts walFacts = store_detail::inspectWal(wal, file);
+    if (!walFacts.foreign.empty()) {
+      if (!moveAside(walFacts.foreign, true)) return false;
+      continue;
+    }
+    std::string cut = store_detail::truncation(file, walFacts.committed || hasJournal());
+    if (!cut.empty()) {
+      if (!moveAside(cut, false)) return false;
       continue;
     }
     std::unique_ptr<Connection> conn;
     Rows rows;
-    Problem p = openConnection(path_, conn, rows);
+    Problem p = openConnection(path_, vfs_.empty() ? nullptr : vfs_.c_str(), conn, rows);
     if (!p) {
       conn_ = std::move(conn);
       adoptFileRows(std::move(rows));
@@ -406,15 +455,54 @@ bool PrefStore::connect() {
       return reportUnavailable("cannot use " + path_.string() + " (" + p.reason +
                                "); keeping progress in memory and retrying at the next commit");
     }
-    if (!moveAside(p.reason)) return false;
+    if (!moveAside(p.reason, false)) return false;
   }
   return reportUnavailable("cannot make a usable store at " + path_.string());
+}
+
+std::string PrefStore::oddStoreFile(const FileFacts& file) const {
+  const std::string base = path_.string();
+  if (!file.odd.empty()) return "store file " + base + " " + file.odd;
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::string odd = store_detail::oddSideFile(base + suffix);
+    if (!odd.empty()) return "store file " + base + suffix + " " + odd;
+  }
+  return {};
+}
+
+bool PrefStore::hasJournal() const {
+  std::error_code ec;
+  const fs::path journal = path_.string() + "-journal";
+  return fs::is_regular_file(fs::symlink_status(journal, ec)) && fs::file_size(journal, ec) > 0;
+}
+
+Problem PrefStore::stampStoreId() {
+  // Read inside the write transaction: another process that gave a store from before ids its
+  // id first is followed, so that every commit in the -wal carries the same one.
+  sqlite3* db = conn_->db.get();
+  sqlite3_stmt* read = conn_->readId.get();
+  int rc = sqlite3_step(read);
+  const std::int64_t current = rc == SQLITE_ROW ? sqlite3_column_int64(read, 0) : 0;
+  sqlite3_reset(read);
+  if (rc != SQLITE_ROW) return Problem::fromSqlite(db, rc, "PRAGMA application_id");
+  const std::uint32_t id =
+      current != 0 ? static_cast<std::uint32_t>(current) : store_detail::newStoreId();
+  if (!conn_->stamp || conn_->stampedId != id) {
+    if (Problem p = prepareStamp(db, id, *conn_)) return p;
+  }
+  rc = runOnce(conn_->stamp.get());
+  if (rc != SQLITE_DONE) return Problem::fromSqlite(db, rc, "write");
+  return {};
 }
 
 Problem PrefStore::writePending() {
   sqlite3* db = conn_->db.get();
   int rc = runOnce(conn_->begin.get());
   if (rc != SQLITE_DONE) return Problem::fromSqlite(db, rc, "begin");
+  if (Problem p = stampStoreId()) {
+    if (!sqlite3_get_autocommit(db)) runOnce(conn_->rollback.get());
+    return p;
+  }
   for (const std::string& key : dirty_) {
     auto it = values_.find(key);
     sqlite3_stmt* stmt = it != values_.end() ? conn_->upsert.get() : conn_->remove.get();
@@ -438,15 +526,24 @@ Problem PrefStore::writePending() {
 
 void PrefStore::loadReadOnly() {
   // Without write access the saved progress should still show; the next commit retries writing.
-  if (path_.empty() || !existsNoFollow(path_)) return;
+  if (path_.empty()) return;
+  const FileFacts file = store_detail::inspectStoreFile(path_.string());
+  if (!file.exists || !oddStoreFile(file).empty()) return;
+  const WalFacts walFacts = store_detail::inspectWal(path_.string() + "-wal", file);
+  // Damage is moved aside once the location can be written; until then nothing is read.
+  if (!store_detail::truncation(file, walFacts.committed || hasJournal()).empty()) return;
   const bool hasWal = existsNoFollow(path_.string() + "-wal");
+  const bool foreignWal = !walFacts.foreign.empty();
   for (const char* query : {"?mode=ro", "?immutable=1"}) {
-    // immutable skips the -wal, which may hold the newest commits.
-    if (hasWal && std::string_view(query) == "?immutable=1") return;
+    // immutable skips the -wal, which may hold the newest commits, unless it is not ours.
+    const bool immutable = std::string_view(query) == "?immutable=1";
+    if (hasWal && immutable && !foreignWal) return;
+    if (foreignWal && !immutable) continue;
     std::string uri = "file:" + uriPath(fs::absolute(path_).string()) + query;
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(
-        uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, nullptr);
+    int rc = sqlite3_open_v2(uri.c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE,
+                             vfs_.empty() ? nullptr : vfs_.c_str());
     Db db(raw);
     if (rc != SQLITE_OK) continue;
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -461,31 +558,43 @@ void PrefStore::loadReadOnly() {
   }
 }
 
-bool PrefStore::moveAside(const std::string& reason) {
+bool PrefStore::moveAside(const std::string& reason, bool walOnly) {
   const std::string base = path_.string();
   const std::string stamp = timeStamp();
-  std::string target = base + ".corrupt-" + stamp;
+  const std::string prefix = base + (walOnly ? ".foreign-" : ".corrupt-") + stamp;
+  std::string target = prefix;
   auto taken = [](const std::string& t) {
-    return existsNoFollow(t) || existsNoFollow(t + "-wal") || existsNoFollow(t + "-shm");
+    return existsNoFollow(t) || existsNoFollow(t + "-wal") || existsNoFollow(t + "-shm") ||
+           existsNoFollow(t + "-journal");
   };
-  for (int n = 2; taken(target); ++n) target = base + ".corrupt-" + stamp + "-" + std::to_string(n);
+  for (int n = 2; taken(target); ++n) target = prefix + "-" + std::to_string(n);
 
-  // The -wal and -shm follow the file: left behind, a new database would replay them.
-  for (const char* suffix : {"", "-wal", "-shm"}) {
+  // The side files follow the file: left behind, a new database would replay them. A foreign
+  // -wal goes alone (with its index), and the player's file stays.
+  constexpr const char* kWhole[] = {"", "-wal", "-shm", "-journal"};
+  constexpr const char* kWal[] = {"-wal", "-shm"};
+  const auto moved = walOnly ? std::span<const char* const>(kWal) : std::span(kWhole);
+  const std::string what =
+      walOnly ? base + "-wal does not belong to " + base : "store file " + base + " is unusable";
+  for (const char* suffix : moved) {
     const std::string from = base + suffix;
     if (!existsNoFollow(from)) continue;
     std::error_code ec;
     fs::rename(from, target + suffix, ec);
     if (ec) {
-      reportUnavailable("store file " + base + " is unusable (" + reason +
-                        ") and could not be moved aside to " + target + suffix + " (" +
-                        ec.message() +
+      reportUnavailable(what + " (" + reason + ") and could not be moved aside to " + target +
+                        suffix + " (" + ec.message() +
                         "); keeping progress in memory and retrying at the next commit");
       return false;
     }
   }
-  log_.write("prefs: store file " + base + " is unusable (" + reason + "); moved it aside to " +
-             target + " and started a new store file");
+  if (walOnly) {
+    log_.write("prefs: " + what + " (" + reason + "); moved it aside to " + target +
+               "-wal and kept the store file");
+    return true;
+  }
+  log_.write("prefs: " + what + " (" + reason + "); moved it aside to " + target +
+             " and started a new store file");
   // Whatever memory holds is now the best copy; the new file must receive all of it.
   for (const auto& entry : values_) dirty_.insert(entry.first);
   return true;

@@ -19,6 +19,7 @@ namespace sl {
 
 namespace store_detail {
 struct Connection;
+struct FileFacts;
 struct Problem;
 }  // namespace store_detail
 
@@ -34,13 +35,17 @@ std::filesystem::path defaultPrefsPath();
 /// only raises a flag and the main loop commits before it exits. Between two commit points the
 /// changes live in memory only; a commit that returned true survives a kill -9.
 ///
-/// Nothing here throws or crashes on a bad disk: a file that is not ours is moved aside under a
-/// dated name and the store starts empty; a location that cannot be written keeps the game
+/// Nothing here throws or crashes on a bad disk: a file that is not ours (wrong bytes, shorter
+/// than its pages) is moved aside under a dated name and the store starts empty; a -wal that is
+/// not the file's own is moved aside alone before SQLite replays it; a location that cannot be
+/// written, or a store path that is not a regular file (a link is never followed), keeps the game
 /// playing from memory, logs once, and the next commit tries again. Used from one thread.
 class PrefStore {
  public:
   /// Opens (or creates) the store file at path; problems go to log as single lines.
   PrefStore(std::filesystem::path path, Log& log);
+  /// The same through the SQLite VFS registered under vfs (fault-injection tests); empty: default.
+  PrefStore(std::filesystem::path path, Log& log, std::string vfs);
   /// Commits what is still pending, so an exit that forgot commit() loses nothing.
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
@@ -80,14 +85,18 @@ class PrefStore {
 
   bool connect();
   store_detail::Problem writePending();
+  store_detail::Problem stampStoreId();
   void loadReadOnly();
-  bool moveAside(const std::string& reason);
+  std::string oddStoreFile(const store_detail::FileFacts& file) const;
+  bool hasJournal() const;
+  bool moveAside(const std::string& reason, bool walOnly);
   void adoptFileRows(Rows rows);
   bool reportUnavailable(const std::string& what);
   void noteSuccess() noexcept { reported_ = false; }
 
   std::filesystem::path path_;
   Log& log_;
+  std::string vfs_;
   ValueMap values_;
   KeySet dirty_;  // changed keys; the value (or its absence) is read from values_ at commit
   std::unique_ptr<store_detail::Connection> conn_;
