@@ -6,33 +6,23 @@
 
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/script_run.h"
 
 namespace sl::test {
 namespace {
 
 TEST(RunnerArena, ConsoleScriptKillsEverySoldierPicksUpAWeaponAndThrowsAGrenade) {
-  TempDir data;
-  std::string cmd = std::string(SL_STRIKELINE_BIN) + " --headless --script " + SL_CONTENT_DIR +
-                    "/scripts/arena.console --prefs " + (data.path() / "p.sqlite3").string() +
-                    " --log " + (data.path() / "log.txt").string();
-  std::FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::vector<nlohmann::json> answers;
-  char buf[1 << 16];
-  while (std::fgets(buf, sizeof buf, p)) answers.push_back(nlohmann::json::parse(buf));
-  int status = pclose(p);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "every command of the script answered ok";
+  const ScriptRun run = runShippedScript("arena.console");
+  ASSERT_FALSE(run.answers.empty());
+  EXPECT_EQ(run.exitCode, 0) << "every command of the script answered ok";
+  const std::vector<nlohmann::json>& answers = run.answers;
 
   const nlohmann::json* enemies = nullptr;
   std::vector<int> grenadeAmmo;
-  for (auto& a : answers) {
+  for (const auto& a : answers) {
     EXPECT_TRUE(a["ok"].get<bool>()) << a.dump();
     if (a.contains("enemies")) enemies = &a;
     if (a.contains("value") && a["value"].is_number_integer())

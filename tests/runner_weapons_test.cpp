@@ -6,32 +6,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/script_run.h"
 
 namespace sl::test {
 namespace {
 
 TEST(RunnerWeapons, TheShopChoiceComesUpAtTheMarkAndTheGunChangeCyclesTheList) {
-  TempDir data;
-  std::string cmd = std::string(SL_STRIKELINE_BIN) + " --headless --script " + SL_CONTENT_DIR +
-                    "/scripts/weapons.console --prefs " + (data.path() / "p.sqlite3").string() +
-                    " --log " + (data.path() / "log.txt").string();
-  std::FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
+  const ScriptRun run = runShippedScript("weapons.console");
+  EXPECT_EQ(run.exitCode, 0) << "every command of the script answered ok";
   std::vector<nlohmann::json> values;
-  char buf[1 << 16];
-  while (std::fgets(buf, sizeof buf, p)) {
-    nlohmann::json a = nlohmann::json::parse(buf);
+  for (const auto& a : run.answers) {
     EXPECT_TRUE(a["ok"].get<bool>()) << a.dump();
     if (a.contains("value")) values.push_back(a["value"]);
   }
-  EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << "every command of the script answered ok";
 
   std::vector<nlohmann::json> slots;  // the currentWeapon reads
   std::vector<std::string> inHand;    // the weaponInHand reads, by object name
