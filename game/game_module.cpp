@@ -4,16 +4,20 @@
 #include "engine/module.h"
 #include "engine/world.h"
 #include "game_types.h"
+#include "level/mission_hooks.h"
 #include "player/player_hooks.h"
+#include "soldiers/soldier_hooks.h"
 #include "weapons/weapon_hook_state.h"
 
 namespace sl {
 
 namespace {
 
-// The player module, listed before the game, has installed its hook points.
+// The player and soldier modules, listed before the game, have installed their hook points.
 std::shared_ptr<void> installGame(World& world, const ModuleContext&) {
-  if (PlayerHooks* hooks = world.service<PlayerHooks>()) connectWeaponReactions(*hooks);
+  PlayerHooks* player = world.service<PlayerHooks>();
+  if (player) connectWeaponReactions(*player);
+  connectMissionReactions(player, SoldierHooks::of(world));
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ads/ads_types.h"
 #include "analytics/analytics_types.h"
+#include "level/level_types.h"
 #include "menu/menu_types.h"
 #include "weapons/weapon_hook_state.h"
 
@@ -12,6 +13,7 @@ void registerGameTypes(TypeRegistry& reg) {
   registerAnalyticsTypes(reg);
   registerMenuTypes(reg);
   registerWeaponTypes(reg);
+  registerLevelTypes(reg);
 }
 
 }  // namespace sl

@@ -33,6 +33,19 @@ void PlayerWeapons::awake() {
   link_ = Link(*this);
   // Attached before anything starts, so the framework's number keys leave weapons to us.
   if (PlayerHooks* hooks = world().service<PlayerHooks>()) hooks->setRoster(&link_, this);
+  // The mission controller hands out every weapon at its start, which may come before ours.
+  collectWeapons();
+}
+
+void PlayerWeapons::collectWeapons() {
+  allWeapons_.clear();
+  std::vector<GameObject*> stack{&gameObject()};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    if (auto* w = g->getComponent<HandWeapon>()) allWeapons_.push_back(w);
+    for (GameObject* ch : g->children()) stack.push_back(ch);
+  }
 }
 
 void PlayerWeapons::resolveReferences() {
@@ -55,14 +68,7 @@ void PlayerWeapons::resolveReferences() {
   selectedGrenade = nullptr;
   if (!grenadeOrder.empty() && grenadeOrder[0])
     selectedGrenade = grenadeOrder[0]->getComponent<HandWeapon>();
-  allWeapons_.clear();
-  std::vector<GameObject*> stack{&gameObject()};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    if (auto* w = g->getComponent<HandWeapon>()) allWeapons_.push_back(w);
-    for (GameObject* ch : g->children()) stack.push_back(ch);
-  }
+  collectWeapons();
   int sources = 0;
   for (auto& c : gameObject().components())
     if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && ++sources == 2) weaponSound_ = a;

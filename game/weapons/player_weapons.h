@@ -145,6 +145,7 @@ class PlayerWeapons : public Component {
   };
 
   void resolveReferences();
+  void collectWeapons();
   /// Switches to shop item `k`'s slot when slot 7 is in hand and builds gunsvalue from it
   /// and the bought items; `itemSlots` maps shop items 0 to 4 to slots.
   void fillLoadout(int k, const int (&itemSlots)[5]);

@@ -1,0 +1,427 @@
+#include "level/game_manager.h"
+
+#include <cmath>
+
+#include "ads/ads_manager.h"
+#include "analytics/mission_events.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "level/mission_table.h"
+#include "platform/device.h"
+#include "platform/link_opener.h"
+#include "player/first_person_camera.h"
+#include "player/player_character.h"
+#include "progress/saved_keys.h"
+#include "progress/shared_statics.h"
+#include "store/pref_store.h"
+#include "weapons/player_weapons.h"
+
+namespace sl {
+
+namespace {
+
+// Before every other component of the scene: the set-up fills the mission statics that the
+// tutorial and the frameworks read as they wake, and moves the player before its camera and
+// motor take their first pose.
+constexpr int kGameManagerOrder = -200;
+
+void show(const Ref<GameObject>& o, bool on) {
+  if (GameObject* g = o.get()) g->setActive(on);
+}
+
+/// Two digits at least, as "{0:00}" writes them (a minus sign before negative values).
+char* twoDigits(char* p, int v) {
+  if (v < 0) {
+    *p++ = '-';
+    v = -v;
+  }
+  char tmp[12];
+  int n = 0;
+  do {
+    tmp[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  if (n < 2) tmp[n++] = '0';
+  while (n > 0) *p++ = tmp[--n];
+  return p;
+}
+
+}  // namespace
+
+PrefStore* game_manager::store() const {
+  return world().service<PrefStore>();
+}
+
+void game_manager::awake() {
+  fleshTag_ = world().tagId("Flesh");
+  setUp();
+}
+
+void game_manager::setUp() {
+  MissionStatics::instance = this;
+  MissionStatics::headShots = 0;
+  PrefStore* s = store();
+  MissionStatics::level_number = progress::get(s, keys::nextlevel_load);
+  MissionStatics::level_number_2 = progress::get(s, keys::nextlevel_load_epi_2);
+  MissionStatics::level_number_3 = progress::get(s, keys::nextlevel_load_epi_3);
+  progress::set(s, keys::Fire, 1);
+
+  const int episode = progress::get(s, keys::episode);
+  if (episode >= 1 && episode <= 3) {
+    const int mission = episode == 1   ? MissionStatics::level_number
+                        : episode == 2 ? MissionStatics::level_number_2
+                                       : MissionStatics::level_number_3;
+    // A mission without a row keeps the count it had and leaves the player where it is.
+    if (const auto row = missions::start(episode, mission)) {
+      MissionStatics::count = row->enemies;
+      if (row->environment >= 0) {
+        for (std::size_t i = 0; i < environemnt.size() && i < 2; ++i)
+          show(environemnt[i], static_cast<int>(i) == row->environment);
+      }
+      if (GameObject* p = player.get()) {
+        if (row->startPoint < 0) {
+          p->setPosition(row->position);
+          p->setRotation(Quat::euler(0, row->yaw, 0));
+        } else if (static_cast<std::size_t>(row->startPoint) < spawnsPoints.size()) {
+          if (GameObject* sp = spawnsPoints[static_cast<std::size_t>(row->startPoint)].get()) {
+            p->setPosition(sp->position());
+            p->setRotation(sp->rotation());
+          }
+        }
+      }
+    }
+    MissionStatics::remenemy = MissionStatics::count;
+  }
+  sendLevelStartEvent(world());
+}
+
+void game_manager::start() {
+  isComplete = true;
+  MenuReturnFlags::isHome = false;
+  MenuReturnFlags::isNext = false;
+  PrefStore* s = store();
+  const bool automatic = progress::get(s, keys::Fire) == 1;
+  show(Auto, automatic);
+  show(Manual, !automatic);
+  MissionStatics::player_health_bar = health;
+  time_stop = true;
+  setMapCanvas(true);
+
+  GameObject* cam = world().mainCamera();
+  FirstPersonCamera* controller = cam ? cam->getComponent<FirstPersonCamera>() : nullptr;
+  GameObject* playerObj = controller ? controller->playerObj.get() : nullptr;
+  FPSPlayerComponent = playerObj ? playerObj->getComponent<PlayerCharacter>() : nullptr;
+  PlayerWeapons* roster = nullptr;
+  if (playerObj) roster = playerObj->getComponentInChildren<PlayerWeapons>(true);
+  if (!roster) roster = world().findObjectOfType<PlayerWeapons>();
+  if (roster) roster->GiveAllWeaponsAndAmmo();
+
+  if (GameObject* gun = world().find("gun_change"))
+    if (Button* b = gun->getComponent<Button>())
+      if (progress::get(s, keys::Gun_UnLock) >= 0) b->interactable = true;
+
+  AdsManager* ads = AdsManager::Instance.get();
+  if (MissionStatics::isAds) {
+    MissionStatics::isAds = false;
+    if (ads) {
+      ads->HideBannerAd();
+      ads->HideBannerAd2();
+      ads->HideBannerAd3();
+    }
+  } else if (ads) {
+    ads->HideBannerAd();
+    ads->HideBannerAd2();
+  }
+  if (ads) ads->ShowBanner_ForId_1("TopCenterSmall");
+}
+
+void game_manager::update() {
+  // The engine keeps an index per tag: the refresh copies it, it searches nothing.
+  world().findAllWithTag(fleshTag_, fleshScratch_);
+  enemy.resize(fleshScratch_.size());
+  for (std::size_t i = 0; i < fleshScratch_.size(); ++i) enemy[i] = fleshScratch_[i];
+
+  updateTimerLabel();
+  // Once the clear has begun the mission is won: the clock no longer runs out on it.
+  if (time_stop && !clearBegun) {
+    Timer -= time().deltaTime;
+    const int t = static_cast<int>(Timer);
+    minutes = t / 60;
+    seconds = t % 60;
+  }
+  if (!(Timer > 0) && !clearBegun) {
+    Timer = 0;
+    fail();
+  }
+  if (MissionStatics::remenemy < 0) MissionStatics::remenemy = 0;
+  if (Text* label = enemy_no.get()) label->setInt(MissionStatics::remenemy);
+  showMissionGroup();
+}
+
+void game_manager::updateTimerLabel() {
+  Text* label = TimerBar.get();
+  if (!label) return;
+  char* p = twoDigits(timerText_, minutes);
+  *p++ = ':';
+  p = twoDigits(p, seconds);
+  label->setText(std::string_view(timerText_, static_cast<std::size_t>(p - timerText_)));
+}
+
+void game_manager::showMissionGroup() {
+  const int episode = progress::get(store(), keys::episode);
+  const std::vector<Ref<GameObject>>* groups = nullptr;
+  int mission = 0;
+  if (episode == 1) {
+    groups = &levels;
+    mission = MissionStatics::level_number;
+  } else if (episode == 2) {
+    groups = &levels_2;
+    mission = MissionStatics::level_number_2;
+  } else if (episode == 3) {
+    groups = &levels_2;
+    mission = MissionStatics::level_number_3;
+  }
+  if (!groups) return;
+  for (std::size_t k = 0; k < groups->size(); ++k)
+    if (GameObject* g = (*groups)[k].get()) {
+      const bool on = static_cast<int>(k) == mission;
+      if (g->activeSelf() != on) g->setActive(on);
+    }
+}
+
+void game_manager::setMapCanvas(bool on) {
+  if (GameObject* m = map_canvas.get())
+    if (Canvas* c = m->getComponent<Canvas>()) c->setEnabled(on);
+}
+
+void game_manager::showPanelPoints() {
+  counterrem = counter * 100;
+  remaining = (MissionStatics::count - MissionStatics::remenemy) * 100;
+  const int values[3] = {counterrem, remaining, counterrem + remaining};
+  for (std::size_t i = 0; i < pause_text.size() && i < 3; ++i)
+    if (Text* t = pause_text[i].get()) t->setInt(values[i]);
+}
+
+void game_manager::endOfMissionAds() {
+  AdsManager* ads = AdsManager::Instance.get();
+  if (!ads) return;
+  ads->HideBannerAd();
+  ads->ShowBanner_ForId_1("TopLeftSmall");
+  ads->ShowBanner_ForId_2("TopRightSmall");
+  ads->ShowBanner_ForId_3("BottomLeftLarge");
+  ads->ShowAdmobFirst();
+}
+
+void game_manager::fail() {
+  // A won mission does not fail, and a failed one shows its panel and asks for its ads once:
+  // the time-out enters here on every frame.
+  if (clearBegun || failShown) return;
+  failShown = true;
+  show(level_fail, true);
+  setMapCanvas(false);
+  if (PlayerCharacter* p = FPSPlayerComponent.get()) p->paused = true;
+  show(ui_canvas, false);
+  show(game_play, false);
+  for (auto& e : enemy) show(e, false);
+  showPanelPoints();
+  endOfMissionAds();
+}
+
+void game_manager::paused_game() {
+  showPanelPoints();
+  if (PlayerCharacter* p = FPSPlayerComponent.get()) p->paused = true;
+  setMapCanvas(false);
+  show(ui_canvas, false);
+  show(game_play, false);
+  show(pause_screen, true);
+  world().setTimeScale(0);
+  endOfMissionAds();
+}
+
+void game_manager::resume_game() {
+  setMapCanvas(true);
+  show(game_play, true);
+  world().setTimeScale(1);
+  show(pause_screen, false);
+  if (AdsManager* ads = AdsManager::Instance.get()) {
+    ads->HideBannerAd();
+    ads->HideBannerAd2();
+    ads->HideBannerAd3();
+    ads->ShowBanner_ForId_1("TopCenterSmall");
+  }
+}
+
+void game_manager::leaveFor(int index) {
+  // Pressed on the pause panel the clock stands at 0; the next scene must not start frozen.
+  world().setTimeScale(1);
+  world().loadScene(index);
+}
+
+void game_manager::leaveFor(const char* name) {
+  world().setTimeScale(1);
+  world().loadScene(name);
+}
+
+void game_manager::restart_game() {
+  MissionStatics::isAds = true;
+  if (PlayerCharacter* p = FPSPlayerComponent.get())
+    p->startSequence(p->RestartMap(), "RestartMap");
+}
+
+void game_manager::Restart() {
+  MissionStatics::isAds = true;
+  stopAllSequences();
+  leaveFor(world().activeSceneName().c_str());
+}
+
+void game_manager::home() {
+  MenuReturnFlags::isHome = true;
+  stopAllSequences();
+  leaveFor(1);
+}
+
+void game_manager::loading() {
+  stopAllSequences();
+  leaveFor("main_menu");
+}
+
+void game_manager::AutoFire() {
+  progress::set(store(), keys::Fire, 0);
+  show(Manual, true);
+  show(Auto, false);
+}
+
+void game_manager::ManualFire() {
+  progress::set(store(), keys::Fire, 1);
+  show(Auto, true);
+  show(Manual, false);
+}
+
+void game_manager::MainStaticAd() {
+  const Device* d = world().service<Device>();
+  if (!d || d->networkReachability() == NetworkReachability::NotReachable) return;
+  if (LinkOpener* links = world().service<LinkOpener>()) links->open(promotedGameLink);
+}
+
+void game_manager::beginClear() {
+  isComplete = false;
+  clearBegun = true;
+}
+
+void game_manager::die() {
+  if (MissionStatics::remenemy != 0) return;
+  const int episode = progress::get(store(), keys::episode);
+  if (episode == 3 && isComplete) {
+    invoke("showgifts_panel", 3);
+    beginClear();
+  }
+  if (episode == 1 && isComplete) {
+    invoke("level_clear", 3);
+    beginClear();
+    return;
+  }
+  if (episode == 2 && isComplete) {
+    invoke("level_clear_episode2", 3);
+    beginClear();
+  }
+}
+
+void game_manager::head() {
+  startSequence(headShotBanner(), "HeadShot");
+}
+
+Sequence game_manager::headShotBanner() {
+  show(headshot, true);
+  co_await waitSeconds(2);
+  show(headshot, false);
+  ++counter;
+}
+
+void game_manager::showgifts_panel() {
+  show(giftspanel, true);
+}
+
+void game_manager::describe(TypeBuilder<game_manager>& t) {
+  t.order(kGameManagerOrder)
+      .field("player", &game_manager::player)
+      .field("Auto", &game_manager::Auto)
+      .field("Manual", &game_manager::Manual)
+      .field("pause_screen", &game_manager::pause_screen)
+      .field("level_fail", &game_manager::level_fail)
+      .field("clear_screen", &game_manager::clear_screen)
+      .field("clear_screen_2", &game_manager::clear_screen_2)
+      .field("giftspanel", &game_manager::giftspanel)
+      .field("loading_pannel", &game_manager::loading_pannel)
+      .field("ui_canvas", &game_manager::ui_canvas)
+      .field("game_play", &game_manager::game_play)
+      .field("map_canvas", &game_manager::map_canvas)
+      .field("headshot", &game_manager::headshot)
+      .field("enemy_no", &game_manager::enemy_no)
+      .field("TimerBar", &game_manager::TimerBar)
+      .field("pause_text", &game_manager::pause_text)
+      .field("HeadShottext", &game_manager::HeadShottext)
+      .field("totalreward", &game_manager::totalreward)
+      .field("enemycounttext", &game_manager::enemycounttext)
+      .field("giftstext", &game_manager::giftstext)
+      .field("health", &game_manager::health)
+      .field("levels", &game_manager::levels)
+      .field("levels_2", &game_manager::levels_2)
+      .field("environemnt", &game_manager::environemnt)
+      .field("spawnsPoints", &game_manager::spawnsPoints)
+      .field("RewardedBtn", &game_manager::RewardedBtn)
+      .field("promotedGameLink", &game_manager::promotedGameLink)
+      .field("Timer", &game_manager::Timer)
+      .state("FPSPlayerComponent", &game_manager::FPSPlayerComponent)
+      .state("minutes", &game_manager::minutes)
+      .state("seconds", &game_manager::seconds)
+      .state("time_stop", &game_manager::time_stop)
+      .state("counter", &game_manager::counter)
+      .state("enemy", &game_manager::enemy)
+      .state("enemycount", &game_manager::enemycount)
+      .state("earncoins", &game_manager::earncoins)
+      .state("mode3Coins", &game_manager::mode3Coins)
+      .state("counterrem", &game_manager::counterrem)
+      .state("remaining", &game_manager::remaining)
+      .state("isComplete", &game_manager::isComplete)
+      .state("clearBegun", &game_manager::clearBegun)
+      .state("failShown", &game_manager::failShown)
+      .staticField("instance", &MissionStatics::instance)
+      .staticField("count", &MissionStatics::count)
+      .staticField("level_number", &MissionStatics::level_number)
+      .staticField("level_number_2", &MissionStatics::level_number_2)
+      .staticField("level_number_3", &MissionStatics::level_number_3)
+      .staticField("player_health_bar", &MissionStatics::player_health_bar)
+      .staticField("headShots", &MissionStatics::headShots)
+      .staticField("lvlselection1", &MissionStatics::lvlselection1)
+      .staticField("lvlselectin2", &MissionStatics::lvlselectin2)
+      .staticField("lvlselectin3", &MissionStatics::lvlselectin3)
+      .staticField("remenemy", &MissionStatics::remenemy)
+      .staticField("isAds", &MissionStatics::isAds)
+      .op("setUp", &game_manager::setUp)
+      .op("fail", &game_manager::fail)
+      .op("paused_game", &game_manager::paused_game)
+      .op("resume_game", &game_manager::resume_game)
+      .op("restart_game", &game_manager::restart_game)
+      .op("Restart", &game_manager::Restart)
+      .op("home", &game_manager::home)
+      .op("loading", &game_manager::loading)
+      .op("AutoFire", &game_manager::AutoFire)
+      .op("ManualFire", &game_manager::ManualFire)
+      .op("MainStaticAd", &game_manager::MainStaticAd)
+      .op("Gun_Change", &game_manager::Gun_Change)
+      .op("rewarded_video", &game_manager::rewarded_video)
+      .op("die", &game_manager::die)
+      .op("head", &game_manager::head)
+      .op("showgifts_panel", &game_manager::showgifts_panel)
+      .op("die_temp", &game_manager::die_temp)
+      .op("level_clear", &game_manager::level_clear)
+      .op("level_clear_episode2", &game_manager::level_clear_episode2)
+      .op("level_clear_episode3", &game_manager::level_clear_episode3)
+      .op("Next_level", &game_manager::Next_level)
+      .op("Next_level_2", &game_manager::Next_level_2)
+      .op("Next_level_3", &game_manager::Next_level_3)
+      .op("DoublingCoins", &game_manager::DoublingCoins);
+}
+
+}  // namespace sl

@@ -1,0 +1,15 @@
+#include "level/level_types.h"
+
+#include "engine/registry.h"
+#include "level/game_manager.h"
+#include "level/next_enemies.h"
+
+namespace sl {
+
+void registerLevelTypes(TypeRegistry& reg) {
+  reg.add<game_manager>("game_manager");
+  reg.add<NextEnemies>("NextEnemies");
+  reg.add<EnvironmentScript>("EnvironmentScript");
+}
+
+}  // namespace sl

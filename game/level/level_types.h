@@ -1,0 +1,10 @@
+#pragma once
+/// Registers the mission types: the controller, the enemy counter and the environment switch.
+
+namespace sl {
+
+class TypeRegistry;
+
+void registerLevelTypes(TypeRegistry& reg);
+
+}  // namespace sl
