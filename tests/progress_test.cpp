@@ -37,11 +37,19 @@ TEST(SavedKeys, GameCodeNamesNoKeyOutsideTheTable) {
     std::ifstream in(e.path());
     std::stringstream text;
     text << in.rdbuf();
+    const std::string& src = text.str();
     for (const SavedKey* k : allSavedKeys()) {
       std::string quoted(1, '"');
       quoted.append(k->name).push_back('"');
-      EXPECT_EQ(text.str().find(quoted), std::string::npos)
-          << e.path() << " spells out the key " << k->name << "; use keys::" << k->name;
+      // Some operations share a key's name ("level_clear"): naming the operation is fine.
+      auto namesOperation = [&src](std::size_t at) {
+        const std::string before = src.substr(at < 8 ? 0 : at - 8, at < 8 ? at : 8);
+        return before.ends_with(".op(") || before.ends_with("invoke(");
+      };
+      for (std::size_t at = src.find(quoted); at != std::string::npos;
+           at = src.find(quoted, at + 1))
+        EXPECT_TRUE(namesOperation(at))
+            << e.path() << " spells out the key " << k->name << "; use keys::" << k->name;
     }
   }
   EXPECT_GT(files, 0);

@@ -1,0 +1,534 @@
+// requires: sl_game
+// Missions in the real application and the shipped gameplay scenes: the set-up from the
+// tables, the countdown and its labels, pause, fail, the enemy counter and the clear check, the
+// clears with their rewards and keys, the next controls, and the game's reactions at the
+// frameworks' hook points.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/presentation.h"
+#include "engine/ui.h"
+#include "level/next_enemies.h"
+#include "player/player_character.h"
+#include "player/player_hooks.h"
+#include "soldiers/enemy_hit_box.h"
+#include "soldiers/soldier_ai.h"
+#include "soldiers/soldier_health.h"
+#include "support/mission_app.h"
+
+namespace sl::test {
+namespace {
+
+bool shown(const Ref<GameObject>& o) {
+  return o && o->activeInHierarchy();
+}
+
+std::string text(const Ref<Text>& t) {
+  return t ? t->text : "<none>";
+}
+
+int bannerRequests(const std::vector<AdRecord>& ads, int slot) {
+  int n = 0;
+  for (auto& r : ads)
+    if (r.sdk == AdSdk::Banner && r.op == AdOp::Request && r.slot == slot) ++n;
+  return n;
+}
+
+int interstitialShows(const std::vector<AdRecord>& ads) {
+  int n = 0;
+  for (auto& r : ads)
+    if (r.sdk == AdSdk::Interstitial && (r.op == AdOp::Show || r.op == AdOp::Request)) ++n;
+  return n;
+}
+
+class Missions : public ::testing::Test {
+ protected:
+  MissionApp m;
+
+  void killAll() {
+    for (SoldierHealth* s : m.soldiers())
+      if (!s->dead) s->applyDamage(1000);
+  }
+  /// Kills every soldier of the group but the last `spare`.
+  void killAllBut(std::size_t spare) {
+    auto all = m.soldiers();
+    for (std::size_t i = 0; i + spare < all.size(); ++i) all[i]->applyDamage(1000);
+  }
+};
+
+// ---- Set-up ----
+
+struct SetUpCase {
+  int episode;
+  int mission;
+  int enemies;
+  bool fromStartPoint;
+  Vec3 position;
+  float yaw;
+  int environment;  ///< episode 3: the element shown
+};
+
+void PrintTo(const SetUpCase& c, std::ostream* os) {
+  *os << "episode " << c.episode << " mission " << c.mission;
+}
+
+class MissionSetUp : public Missions, public ::testing::WithParamInterface<SetUpCase> {};
+
+TEST_P(MissionSetUp, PlacesThePlayerCountsTheEnemiesAndShowsTheGroup) {
+  const SetUpCase& c = GetParam();
+  m.set(keys::Fire, 0);
+  ASSERT_TRUE(m.play(c.episode, c.mission));
+  game_manager& gm = m.gm();
+  EXPECT_EQ(MissionStatics::count, c.enemies);
+  EXPECT_EQ(MissionStatics::remenemy, c.enemies);
+  EXPECT_EQ(m.soldiers().size(), static_cast<std::size_t>(c.enemies));
+
+  GameObject& player = *gm.player;
+  Vec3 want = c.position;
+  float yaw = c.yaw;
+  if (c.fromStartPoint) {
+    GameObject& sp = *gm.spawnsPoints.at(2);
+    want = sp.position();
+    yaw = sp.eulerAngles().y;
+  }
+  // One frame of gravity may have moved the rig down a little; the ground plan is exact.
+  EXPECT_NEAR(player.position().x, want.x, 1e-3);
+  EXPECT_NEAR(player.position().z, want.z, 1e-3);
+  EXPECT_NEAR(player.position().y, want.y, 0.1);
+  const Vec3 f = player.forward();
+  const float r = yaw * kDegToRad;
+  EXPECT_NEAR(f.x, std::sin(r), 1e-3);
+  EXPECT_NEAR(f.z, std::cos(r), 1e-3);
+
+  const auto& groups = c.episode == 1 ? gm.levels : gm.levels_2;
+  for (std::size_t k = 0; k < groups.size(); ++k)
+    EXPECT_EQ(shown(groups[k]), static_cast<int>(k) == c.mission) << "group " << k;
+  if (c.environment >= 0) {
+    EXPECT_EQ(gm.environemnt.at(0)->activeSelf(), c.environment == 0);
+    EXPECT_EQ(gm.environemnt.at(1)->activeSelf(), c.environment == 1);
+  }
+  // Every mission starts in automatic fire, whatever the last one left.
+  EXPECT_EQ(m.get(keys::Fire), 1);
+  EXPECT_TRUE(shown(gm.Auto));
+  EXPECT_FALSE(shown(gm.Manual));
+  EXPECT_EQ(MissionStatics::headShots, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, MissionSetUp,
+    ::testing::Values(SetUpCase{1, 0, 4, false, {-6.15f, 0.4812282f, -1.78f}, 287.1f, -1},
+                      SetUpCase{1, 3, 6, false, {-4.2f, 0.4812282f, 67}, 624.5f, -1},
+                      SetUpCase{1, 17, 14, true, {}, 0, -1},
+                      SetUpCase{2, 2, 6, false, {39.9f, 1.2f, 39.5f}, 241.1f, -1},
+                      SetUpCase{2, 17, 14, true, {}, 0, -1},
+                      SetUpCase{3, 5, 7, false, {-25.53515f, 8.782999f, 55.20449f}, -75, 1},
+                      SetUpCase{3, 8, 9, false, {33.03338f, 3.359998f, 21.77137f}, -50.194f, 0}));
+
+TEST_F(Missions, AMissionWithoutARowKeepsTheCountAndThePlayerAndShowsNoGroup) {
+  ASSERT_TRUE(m.play(1, 3));
+  // "episode" 0 places nobody: the rig stands where the scene puts it.
+  m.set(keys::episode, 0);
+  ASSERT_TRUE(m.loadMission("episode1"));
+  const Vec3 scenePlace = m.gm().player->position();
+  ASSERT_TRUE(m.play(1, 20));
+  EXPECT_EQ(MissionStatics::count, 6);
+  EXPECT_EQ(MissionStatics::remenemy, 6);
+  EXPECT_NEAR(m.gm().player->position().x, scenePlace.x, 1e-3);
+  EXPECT_NEAR(m.gm().player->position().z, scenePlace.z, 1e-3);
+  for (auto& g : m.gm().levels) EXPECT_FALSE(shown(g));
+}
+
+TEST_F(Missions, HeadShotsRestartAtZeroForEveryMissionIncludingARestart) {
+  ASSERT_TRUE(m.play(1, 0));
+  MissionStatics::headShots = 3;
+  m.gm().Restart();
+  m.step(2);
+  EXPECT_EQ(MissionStatics::headShots, 0);
+}
+
+// ---- Scene start: banners ----
+
+TEST_F(Missions, SceneStartHidesTheBannersByHowTheMissionWasEntered) {
+  m.run(2.5);  // the splash has shown its two top banners
+  ASSERT_TRUE(m.play(1, 0));
+  auto hides = [](const std::vector<AdRecord>& ads) {
+    std::vector<int> slots;
+    for (auto& r : ads)
+      if (r.sdk == AdSdk::Banner && r.op == AdOp::Hide) slots.push_back(r.slot);
+    return slots;
+  };
+  auto fromMenu = m.ads();
+  EXPECT_EQ(hides(fromMenu), (std::vector<int>{1, 2}));
+  EXPECT_EQ(bannerRequests(fromMenu, 1), 1);
+  EXPECT_FALSE(MissionStatics::isAds);
+
+  m.gm().fail();  // asks for slot 3 as well
+  m.ads();
+  m.gm().Restart();
+  EXPECT_TRUE(MissionStatics::isAds);
+  m.step(2);
+  auto restarted = m.ads();
+  EXPECT_EQ(hides(restarted), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(bannerRequests(restarted, 1), 1);
+  EXPECT_FALSE(MissionStatics::isAds);
+}
+
+// ---- Countdown ----
+
+TEST_F(Missions, TheTimerLabelShowsTheCountdownOfThePreviousFrame) {
+  ASSERT_TRUE(m.play(1, 0));
+  game_manager& gm = m.gm();
+  const float dt = 1.0f / 60.0f;
+  struct Row {
+    float timer;
+    const char* label;
+  };
+  for (Row r : {Row{90.5f, "01:30"}, Row{59.9f, "00:59"}, Row{600.2f, "10:00"}}) {
+    gm.Timer = r.timer + dt;
+    m.step();
+    EXPECT_NE(text(gm.TimerBar), r.label) << "the label lags one frame";
+    m.step();
+    EXPECT_EQ(text(gm.TimerBar), r.label) << r.timer;
+  }
+  EXPECT_EQ(gm.minutes, 10);
+}
+
+TEST_F(Missions, TimeOutFailsOnceAndAsksForTheAdsOnce) {
+  m.set(keys::SelectedMode, 3);
+  ASSERT_TRUE(m.play(1, 2));
+  game_manager& gm = m.gm();
+  m.ads();
+  m.analytics();
+  gm.Timer = 0;
+  m.step();
+  EXPECT_TRUE(shown(gm.level_fail));
+  EXPECT_FALSE(shown(gm.game_play));
+  EXPECT_EQ(gm.Timer, 0);
+  const auto first = m.ads();
+  EXPECT_EQ(bannerRequests(first, 3), 1);
+  EXPECT_GE(interstitialShows(first), 1);
+  m.run(2);
+  const auto later = m.ads();
+  EXPECT_EQ(bannerRequests(later, 1) + bannerRequests(later, 2) + bannerRequests(later, 3), 0);
+  EXPECT_EQ(interstitialShows(later), 0);
+  int fails = 0;
+  for (auto& e : m.analytics()) fails += e.name == "M3_Level_Fail";
+  EXPECT_EQ(fails, 1);
+  // The enemies still standing vanish with the fail.
+  for (SoldierHealth* s : m.soldiers()) EXPECT_FALSE(s->gameObject().activeInHierarchy());
+}
+
+TEST_F(Missions, FailAndPausePanelsShowHeadShotAndKillPoints) {
+  ASSERT_TRUE(m.play(1, 2));
+  game_manager& gm = m.gm();
+  MissionStatics::remenemy = 2;
+  gm.counter = 1;
+  gm.paused_game();
+  EXPECT_EQ(m.world().time().timeScale, 0);
+  EXPECT_TRUE(shown(gm.pause_screen));
+  ASSERT_EQ(gm.pause_text.size(), 3u);
+  EXPECT_EQ(text(gm.pause_text[0]), "100");
+  EXPECT_EQ(text(gm.pause_text[1]), "400");
+  EXPECT_EQ(text(gm.pause_text[2]), "500");
+  gm.resume_game();
+  EXPECT_EQ(m.world().time().timeScale, 1);
+  EXPECT_FALSE(shown(gm.pause_screen));
+  EXPECT_TRUE(shown(gm.game_play));
+}
+
+TEST_F(Missions, NoControlLeavesTheNextSceneFrozen) {
+  for (auto leave : {&game_manager::Restart, &game_manager::home, &game_manager::restart_game}) {
+    ASSERT_TRUE(m.play(1, 0));
+    m.gm().paused_game();
+    (m.gm().*leave)();
+    m.run(2);
+    EXPECT_EQ(m.world().time().timeScale, 1);
+    EXPECT_NE(m.world().activeSceneName(), "");
+  }
+}
+
+// ---- Deaths, the clear check and the clears ----
+
+TEST_F(Missions, TheLastDeathClearsThreeSecondsLaterAndPausingHoldsIt) {
+  m.set(keys::SelectedMode, 3);
+  ASSERT_TRUE(m.play(1, 0));
+  game_manager& gm = m.gm();
+  auto soldiers = m.soldiers();
+  ASSERT_EQ(soldiers.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) soldiers[i]->applyDamage(1000);
+  EXPECT_EQ(MissionStatics::remenemy, 1);
+  EXPECT_TRUE(gm.isComplete);
+  soldiers[3]->applyDamage(1000);
+  EXPECT_EQ(MissionStatics::remenemy, 0);
+  EXPECT_FALSE(gm.isComplete);
+  m.run(1);
+  gm.paused_game();
+  m.run(5);
+  EXPECT_FALSE(shown(gm.clear_screen));
+  gm.resume_game();
+  m.run(1.9);
+  EXPECT_FALSE(shown(gm.clear_screen));
+  m.run(0.2);
+  EXPECT_TRUE(shown(gm.clear_screen));
+  int completes = 0;
+  for (auto& e : m.analytics())
+    if (e.name == "M3_Level_Complete") {
+      ++completes;
+      EXPECT_EQ(std::get<int>(e.params.at("lvl")), 0);
+    }
+  EXPECT_EQ(completes, 1);
+}
+
+TEST_F(Missions, AClearedMissionDoesNotFailWhenTheClockRunsOut) {
+  m.set(keys::SelectedMode, 3);
+  ASSERT_TRUE(m.play(1, 0));
+  game_manager& gm = m.gm();
+  killAll();
+  m.run(3.1);
+  ASSERT_TRUE(shown(gm.clear_screen));
+  gm.Timer = 0.05f;
+  m.run(1);
+  EXPECT_FALSE(shown(gm.level_fail));
+  for (auto& e : m.analytics()) EXPECT_NE(e.name, "M3_Level_Fail");
+}
+
+TEST_F(Missions, EachSoldierCountsOnceAndEveryDeathCheckFiresItsListeners) {
+  ASSERT_TRUE(m.play(1, 0));
+  game_manager& gm = m.gm();
+  SoldierHealth& s = *m.soldiers().front();
+  auto* counter = s.gameObject().getComponent<NextEnemies>();
+  ASSERT_NE(counter, nullptr);
+  // A counting listener: each `head` call adds one to `counter` two seconds later.
+  PersistentCall call;
+  call.target = &gm.gameObject();
+  call.component = "game_manager";
+  call.op = "head";
+  counter->onDie.push_back(call);
+  for (int i = 0; i < 4; ++i) s.applyDamage(1000);
+  EXPECT_EQ(MissionStatics::remenemy, 3);
+  m.run(2.1);
+  EXPECT_EQ(gm.counter, 4);
+  ASSERT_TRUE(counter->temp);
+  EXPECT_EQ(counter->temp->parent(), counter->ragdoll.get());
+}
+
+TEST_F(Missions, ADeathCountedAfterTheCountReachedZeroStartsNoClear) {
+  ASSERT_TRUE(m.play(1, 0));
+  game_manager& gm = m.gm();
+  MissionStatics::remenemy = 0;
+  m.soldiers().front()->applyDamage(1000);
+  EXPECT_EQ(MissionStatics::remenemy, -1);
+  EXPECT_TRUE(gm.isComplete);
+  m.step();
+  EXPECT_EQ(MissionStatics::remenemy, 0);
+  EXPECT_EQ(text(gm.enemy_no), "0");
+  m.run(3.5);
+  EXPECT_FALSE(shown(gm.clear_screen));
+}
+
+TEST_F(Missions, EpisodeOneFirstClearPaysAndFlushes) {
+  ASSERT_TRUE(m.play(1, 0));
+  game_manager& gm = m.gm();
+  auto soldiers = m.soldiers();
+  for (int i = 0; i < 2; ++i) m.headBox(*soldiers[0])->applyDamage(1);
+  m.step(2);
+  EXPECT_EQ(MissionStatics::headShots, 2);
+  EXPECT_TRUE(shown(m.headBox(*soldiers[0])->headshot));
+  killAll();
+  m.run(3.1);
+  ASSERT_TRUE(shown(gm.clear_screen));
+  EXPECT_FALSE(m.headBox(*soldiers[0])->headshot->activeSelf());
+  EXPECT_EQ(m.get(keys::level_load), 1);
+  EXPECT_EQ(m.get(keys::level_clear), 1);
+  EXPECT_EQ(m.get(keys::Dollars), 600);
+  EXPECT_EQ(m.prefs().pendingCount(), 0u);
+  EXPECT_EQ(text(gm.enemycounttext), "400");
+  EXPECT_EQ(text(gm.HeadShottext), "200");
+  EXPECT_EQ(text(gm.totalreward), "600");
+}
+
+TEST_F(Missions, AReplayChangesNoKey) {
+  m.set(keys::level_clear, 9);
+  m.set(keys::level_load, 9);
+  m.set(keys::Dollars, 50);
+  ASSERT_TRUE(m.play(1, 5));
+  MissionStatics::headShots = 2;
+  m.gm().level_clear();
+  EXPECT_EQ(m.get(keys::level_clear), 9);
+  EXPECT_EQ(m.get(keys::level_load), 9);
+  EXPECT_EQ(m.get(keys::Dollars), 50);
+}
+
+struct RewardCase {
+  int episode;
+  int mission;
+  int coins;
+};
+
+void PrintTo(const RewardCase& c, std::ostream* os) {
+  *os << "episode " << c.episode << " mission " << c.mission;
+}
+
+class FirstClearReward : public Missions, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(FirstClearReward, PaysItsEpisodesTable) {
+  const RewardCase& c = GetParam();
+  const SavedKey& cleared = c.episode == 1 ? keys::level_clear : keys::level_clear_2;
+  m.set(cleared, c.mission);
+  ASSERT_TRUE(m.play(c.episode, c.mission));
+  MissionStatics::headShots = 1;
+  if (c.episode == 1)
+    m.gm().level_clear();
+  else
+    m.gm().level_clear_episode2();
+  EXPECT_EQ(m.get(keys::Dollars), c.coins + 100);
+  EXPECT_EQ(m.get(cleared), c.mission + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, FirstClearReward,
+                         ::testing::Values(RewardCase{1, 1, 500}, RewardCase{1, 13, 1300},
+                                           RewardCase{2, 13, 1200}, RewardCase{1, 15, 1400},
+                                           RewardCase{2, 15, 1300}, RewardCase{1, 17, 1500},
+                                           RewardCase{2, 17, 1400}, RewardCase{2, 18, 1500}));
+
+TEST_F(Missions, TheFinalMissionOpensEpisodeTwoAndPaysOnEveryClear) {
+  m.set(keys::level_clear, 19);
+  for (int round = 1; round <= 2; ++round) {
+    ASSERT_TRUE(m.play(1, 19));
+    MissionStatics::headShots = 2;
+    m.gm().level_clear();
+    EXPECT_EQ(m.get(keys::level_load), 20);
+    EXPECT_EQ(m.get(keys::level_clear), 19);
+    EXPECT_EQ(m.get(keys::Episode2), 2);
+    EXPECT_EQ(m.get(keys::Dollars), round * 1700);
+    m.step();
+    EXPECT_EQ(m.world().activeSceneName(), "main_menu");
+  }
+}
+
+TEST_F(Missions, EpisodeThreeShowsTheGiftsPanelThenClearsFromItsControl) {
+  ASSERT_TRUE(m.play(3, 9));
+  m.set(keys::level_clear_3, 9);
+  game_manager& gm = m.gm();
+  killAll();
+  m.run(2.9);
+  EXPECT_FALSE(shown(gm.giftspanel));
+  m.run(0.2);
+  ASSERT_TRUE(shown(gm.giftspanel));
+  EXPECT_FALSE(shown(gm.clear_screen_2));
+  gm.level_clear_episode3();
+  EXPECT_FALSE(shown(gm.giftspanel));
+  EXPECT_TRUE(shown(gm.clear_screen_2));
+  EXPECT_EQ(m.get(keys::level_clear_3), 10);
+  EXPECT_EQ(m.get(keys::level_load_ep_3), 10);
+  EXPECT_EQ(m.get(keys::Dollars), 1300);
+  EXPECT_EQ(text(gm.giftstext), "400");
+  EXPECT_EQ(m.prefs().pendingCount(), 0u);
+
+  // A replay pays the head shots only.
+  ASSERT_TRUE(m.play(3, 9));
+  MissionStatics::headShots = 1;
+  m.gm().level_clear_episode3();
+  EXPECT_EQ(m.get(keys::Dollars), 1400);
+  EXPECT_EQ(m.get(keys::level_clear_3), 10);
+}
+
+TEST_F(Missions, DoublingCoinsPaysTheRewardAgainOnce) {
+  ASSERT_TRUE(m.play(3, 0));
+  game_manager& gm = m.gm();
+  MissionStatics::headShots = 1;
+  gm.level_clear_episode3();
+  EXPECT_EQ(m.get(keys::Dollars), 750);
+  gm.DoublingCoins();
+  EXPECT_EQ(m.get(keys::Dollars), 1500);
+  EXPECT_EQ(text(gm.totalreward), "1500");
+  EXPECT_FALSE(shown(gm.RewardedBtn));
+}
+
+TEST_F(Missions, NextLeadsBackToTheRightMissionList) {
+  ASSERT_TRUE(m.play(1, 4));
+  m.gm().Next_level();
+  EXPECT_EQ(m.get(keys::nextlevel_load), 5);
+  EXPECT_TRUE(shown(m.gm().loading_pannel));
+  EXPECT_TRUE(MissionStatics::lvlselection1);
+  m.run(3.9);
+  EXPECT_NE(m.world().activeSceneName(), "main_menu");
+  m.run(0.2);
+  EXPECT_EQ(m.world().activeSceneName(), "main_menu");
+  EXPECT_FALSE(MenuReturnFlags::isNext);
+
+  struct Last {
+    int episode;
+    int mission;
+    void (game_manager::*next)();
+    bool* opens;
+  };
+  for (Last l : {Last{1, 19, &game_manager::Next_level, &MissionStatics::lvlselectin2},
+                 Last{2, 19, &game_manager::Next_level_2, &MissionStatics::lvlselectin3},
+                 Last{3, 9, &game_manager::Next_level_3, &MissionStatics::lvlselection1}}) {
+    resetMissionStatics();
+    ASSERT_TRUE(m.play(l.episode, l.mission));
+    EXPECT_FALSE(MenuReturnFlags::isNext);
+    (m.gm().*l.next)();
+    m.step();
+    EXPECT_EQ(m.world().activeSceneName(), "main_menu") << "episode " << l.episode;
+    EXPECT_TRUE(MenuReturnFlags::isNext);
+    EXPECT_TRUE(*l.opens);
+    const int open =
+        MissionStatics::lvlselection1 + MissionStatics::lvlselectin2 + MissionStatics::lvlselectin3;
+    EXPECT_EQ(open, 1) << "episode " << l.episode;
+  }
+}
+
+// ---- The player's damage and death ----
+
+TEST_F(Missions, PlayerDamageLowersTheBarAndAnEmptyBarEndsThePlayer) {
+  ASSERT_TRUE(m.play(1, 0));
+  game_manager& gm = m.gm();
+  PlayerCharacter& p = *gm.FPSPlayerComponent;
+  p.ApplyDamage(50);
+  EXPECT_FLOAT_EQ(gm.health->fillAmount, 0.5f);
+  p.ApplyDamage(50);
+  EXPECT_EQ(gm.health->fillAmount, 0);
+  EXPECT_TRUE(p.dead());
+  m.run(2.9);
+  EXPECT_FALSE(shown(gm.level_fail));
+  m.run(0.2);
+  EXPECT_TRUE(shown(gm.level_fail));
+  EXPECT_TRUE(p.paused);
+}
+
+TEST_F(Missions, TheBarFollowsOnlyAcceptedDamage) {
+  ASSERT_TRUE(m.play(1, 0));
+  game_manager& gm = m.gm();
+  PlayerCharacter& p = *gm.FPSPlayerComponent;
+  p.invulnerable = true;
+  p.ApplyDamage(30);
+  EXPECT_EQ(gm.health->fillAmount, 1);
+  p.invulnerable = false;
+  for (float d : {40.0f, 40.0f, 20.0f}) p.ApplyDamage(d);
+  // Single precision leaves the bar a hair above 0: the hit points alone end the player.
+  EXPECT_GT(gm.health->fillAmount, 0);
+  EXPECT_LT(gm.health->fillAmount, 1e-5);
+  EXPECT_TRUE(p.dead());
+}
+
+// ---- The last-enemy freeze and the sniper's kill shot ----
+
+TEST_F(Missions, TheKillShotFreezesEverySoldierAndANewSceneClearsIt) {
+  ASSERT_TRUE(m.play(3, 1));
+  WeaponHookState::isLastEnim = true;
+  m.step(2);
+  for (SoldierHealth* s : m.soldiers())
+    EXPECT_FALSE(s->gameObject().getComponent<SoldierAI>()->enabled());
+  ASSERT_TRUE(m.play(3, 1));
+  EXPECT_FALSE(WeaponHookState::isLastEnim);
+}
+
+}  // namespace
+}  // namespace sl::test
