@@ -14,12 +14,15 @@
 #include "engine/presentation.h"
 #include "engine/ui.h"
 #include "level/next_enemies.h"
+#include "physics/physics.h"
+#include "player/hand_weapon.h"
 #include "player/player_character.h"
 #include "player/player_hooks.h"
 #include "soldiers/enemy_hit_box.h"
 #include "soldiers/soldier_ai.h"
 #include "soldiers/soldier_health.h"
 #include "support/mission_app.h"
+#include "weapons/player_weapons.h"
 
 namespace sl::test {
 namespace {
@@ -528,6 +531,107 @@ TEST_F(Missions, TheKillShotFreezesEverySoldierAndANewSceneClearsIt) {
     EXPECT_FALSE(s->gameObject().getComponent<SoldierAI>()->enabled());
   ASSERT_TRUE(m.play(3, 1));
   EXPECT_FALSE(WeaponHookState::isLastEnim);
+}
+
+// ---- The weapon's aim and impact hooks ----
+
+class WeaponHooks : public Missions {
+ protected:
+  /// The weapon in the player's hands once the loadout switch is over.
+  HandWeapon& ready(int episode, int mission) {
+    EXPECT_TRUE(m.play(episode, mission));
+    m.run(2.5);
+    PlayerWeapons* roster = m.world().findObjectOfType<PlayerWeapons>();
+    return *roster->weaponInHand;
+  }
+  static GameObject* torso(SoldierHealth& s) {
+    GameObject* o = s.gameObject().find("Body/Torso");
+    return o ? o : &s.gameObject();
+  }
+};
+
+TEST_F(WeaponHooks, AimingAtALivingEnemyRaisesTheFirstLessonsSignalOnce) {
+  HandWeapon& w = ready(1, 0);
+  ASSERT_FALSE(WeaponHookState::level_1);
+  SoldierHealth& target = *m.soldiers().front();
+  m.set(keys::Fire, 0);
+  ASSERT_TRUE(m.aimAt(*torso(target)));
+  m.step();
+  EXPECT_TRUE(WeaponHookState::level_1);
+  EXPECT_TRUE(WeaponHookState::of(w)->chk);
+  // Lowered by the lesson, it stays down: this weapon has raised its signal.
+  WeaponHookState::level_1 = false;
+  m.aimAt(*torso(target));
+  m.step();
+  EXPECT_FALSE(WeaponHookState::level_1);
+}
+
+TEST_F(WeaponHooks, AutomaticFireShootsWhileTheAimRestsOnALivingEnemy) {
+  HandWeapon& w = ready(1, 1);
+  SoldierHealth& target = *m.soldiers().front();
+  for (int fire : {0, 1}) {
+    m.set(keys::Fire, fire);
+    w.bulletsLeft = w.bulletsPerClip;
+    const int before = w.bulletsLeft;
+    for (int i = 0; i < 10; ++i) {
+      m.aimAt(*torso(target));
+      m.step();
+    }
+    if (fire) {
+      EXPECT_LT(w.bulletsLeft, before);
+    } else {
+      EXPECT_EQ(w.bulletsLeft, before);
+    }
+  }
+  // A dead enemy's hit boxes draw no fire.
+  target.applyDamage(1000);
+  m.step();
+  w.bulletsLeft = w.bulletsPerClip;
+  m.aimAt(*m.headBox(target)->gameObject().parent());
+  m.step(5);
+  EXPECT_EQ(w.bulletsLeft, w.bulletsPerClip);
+}
+
+TEST_F(WeaponHooks, TheSnipersShotOnTheLastEnemyHandsTheKillToTheRig) {
+  ready(3, 0);
+  PlayerHooks& hooks = *m.world().service<PlayerHooks>();
+  HandWeapon* sniper = nullptr;
+  std::vector<HandWeapon*> weapons;
+  m.world().findObjectsOfType(weapons, true);
+  for (HandWeapon* w : weapons)
+    if (WeaponHookState::of(*w)->GunIsSniper) sniper = w;
+  ASSERT_NE(sniper, nullptr);
+  GameObject& rig = m.world().createObject("TestRig");
+  rig.setActive(false);
+  WeaponHookState::of(*sniper)->SlomoBullet = &rig;
+
+  auto shoot = [&](SoldierHealth& s) {
+    EnemyHitBox* box = m.headBox(s);
+    RaycastHit hit;
+    hit.object = &box->gameObject();
+    hit.point = hit.object->position();
+    return hooks.weaponImpact(*sniper, hit, box);
+  };
+  killAllBut(2);
+  ASSERT_EQ(MissionStatics::remenemy, 2);
+  auto left = m.soldiers();
+  EXPECT_FALSE(shoot(*left[left.size() - 2])) << "with two left the shot damages as usual";
+  EXPECT_FALSE(rig.activeSelf());
+  left[left.size() - 2]->applyDamage(1000);
+  ASSERT_EQ(MissionStatics::remenemy, 1);
+  SoldierHealth& last = *left.back();
+  EXPECT_TRUE(shoot(last));
+  EXPECT_TRUE(rig.activeSelf());
+  EXPECT_TRUE(WeaponHookState::isLastEnim);
+  EXPECT_FALSE(sniper->ejectShells);
+  EXPECT_GT(last.health, 0);
+  if (Animator* a = m.headBox(last)->gameObject().parent()->getComponent<Animator>()) {
+    EXPECT_FALSE(a->enabled());
+  }
+
+  // Without a rig the last enemy takes the shot like any other.
+  WeaponHookState::of(*sniper)->SlomoBullet = nullptr;
+  EXPECT_FALSE(shoot(last));
 }
 
 }  // namespace
