@@ -15,9 +15,12 @@
 #include "engine/ui.h"
 #include "level/next_enemies.h"
 #include "physics/physics.h"
+#include "player/body_part.h"
+#include "player/damage_info.h"
 #include "player/hand_weapon.h"
 #include "player/player_character.h"
 #include "player/player_hooks.h"
+#include "player/simple_soldier.h"
 #include "soldiers/enemy_hit_box.h"
 #include "soldiers/soldier_ai.h"
 #include "soldiers/soldier_health.h"
@@ -519,6 +522,71 @@ TEST_F(Missions, TheBarFollowsOnlyAcceptedDamage) {
   EXPECT_GT(gm.health->fillAmount, 0);
   EXPECT_LT(gm.health->fillAmount, 1e-5);
   EXPECT_TRUE(p.dead());
+}
+
+TEST_F(Missions, SurvivalDamageEndsThePlayerOnAnEmptyBar) {
+  ASSERT_TRUE(m.play(1, 0));
+  game_manager& gm = m.gm();
+  PlayerCharacter& p = *gm.FPSPlayerComponent;
+  gm.health->fillAmount = 0;
+  p.applyThirstDamage();  // the fail comes at once
+  EXPECT_TRUE(shown(gm.level_fail));
+
+  ASSERT_TRUE(m.play(1, 0));
+  PlayerCharacter& q = *m.gm().FPSPlayerComponent;
+  m.gm().health->fillAmount = 0;
+  q.applyStarvationDamage();  // "Die": the fail follows 3 seconds later
+  EXPECT_TRUE(q.dead());
+  EXPECT_FALSE(shown(m.gm().level_fail));
+  m.run(3.1);
+  EXPECT_TRUE(shown(m.gm().level_fail));
+}
+
+// ---- The player framework's own soldier ----
+
+TEST_F(Missions, ASimpleSoldiersDeathAsksTheClearCheckAndItsHeadShotsCountWhenClose) {
+  ASSERT_TRUE(m.play(1, 0));
+  game_manager& gm = m.gm();
+  GameObject* tpl = m.world().prefab("prefabs/simple_soldier.json");
+  ASSERT_NE(tpl, nullptr);
+  const Vec3 at = gm.player->position() + Vec3{0, 0, 3};
+  struct Shot {
+    float distance;
+    bool explosion;
+    int counted;
+  };
+  for (Shot shot : {Shot{14, false, 1}, Shot{16, false, 0}, Shot{5, true, 0}}) {
+    GameObject* s = m.world().instantiate(*tpl, at, Quat{});
+    m.step();
+    gm.counter = 0;
+    DamageInfo d;
+    d.amount = 1000;
+    d.explosion = shot.explosion;
+    GameObject* head = s->find("Head");
+    d.attackerPosition = head->position() + Vec3{shot.distance, 0, 0};
+    head->getComponent<BodyPart>()->applyDamage(d);
+    m.run(2.1);
+    EXPECT_EQ(gm.counter, shot.counted) << shot.distance << (shot.explosion ? " explosion" : "");
+  }
+  // Its death reaches the clear check: with no enemy left the clear starts.
+  MissionStatics::remenemy = 0;
+  GameObject* s = m.world().instantiate(*tpl, at, Quat{});
+  m.step();
+  s->getComponent<SimpleSoldier>()->ApplyDamage(1000);
+  EXPECT_FALSE(gm.isComplete);
+  EXPECT_TRUE(gm.isInvoking("level_clear"));
+}
+
+TEST_F(Missions, ASoldierWithoutACounterCountsNothing) {
+  ASSERT_TRUE(m.world().loadScene("arena"));
+  m.step();
+  MissionStatics::remenemy = 5;
+  std::vector<SoldierHealth*> soldiers;
+  m.world().findObjectsOfType(soldiers);
+  ASSERT_FALSE(soldiers.empty());
+  for (int i = 0; i < 3; ++i) soldiers.front()->applyDamage(1000);
+  m.step();
+  EXPECT_EQ(MissionStatics::remenemy, 5);
 }
 
 // ---- The last-enemy freeze and the sniper's kill shot ----
