@@ -69,7 +69,11 @@ void onEnemyDeathCheck(SoldierHealth& h) {
 void onHitBoxDamaged(EnemyHitBox& box) {
   if (box.damageMultiplier < kHeadShotMultiplier || !box.headshot || box.headshotClip.empty())
     return;
-  box.startSequence(headShotSequence(box.headshot), "HeadShot");
+  // Run by the mission controller when there is one: a soldier hidden by the fail would end
+  // its own sequences and leave the banner up.
+  Component* runner = mission();
+  if (!runner) runner = &box;
+  runner->startSequence(headShotSequence(box.headshot), "HeadShot");
   SoundSettings s;
   s.volume = 0.6f;
   s.pitch = 1;
