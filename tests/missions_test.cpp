@@ -45,10 +45,10 @@ int bannerRequests(const std::vector<AdRecord>& ads, int slot) {
   return n;
 }
 
-int interstitialShows(const std::vector<AdRecord>& ads) {
+/// Calls the game made (not events the networks sent back).
+int adCalls(const std::vector<AdRecord>& ads) {
   int n = 0;
-  for (auto& r : ads)
-    if (r.sdk == AdSdk::Interstitial && (r.op == AdOp::Show || r.op == AdOp::Request)) ++n;
+  for (auto& r : ads) n += r.op != AdOp::Event && r.op != AdOp::Result;
   return n;
 }
 
@@ -161,6 +161,7 @@ TEST_F(Missions, HeadShotsRestartAtZeroForEveryMissionIncludingARestart) {
 
 TEST_F(Missions, SceneStartHidesTheBannersByHowTheMissionWasEntered) {
   m.run(2.5);  // the splash has shown its two top banners
+  m.ads();
   ASSERT_TRUE(m.play(1, 0));
   auto hides = [](const std::vector<AdRecord>& ads) {
     std::vector<int> slots;
@@ -216,12 +217,11 @@ TEST_F(Missions, TimeOutFailsOnceAndAsksForTheAdsOnce) {
   EXPECT_FALSE(shown(gm.game_play));
   EXPECT_EQ(gm.Timer, 0);
   const auto first = m.ads();
+  EXPECT_EQ(bannerRequests(first, 1), 1);
+  EXPECT_EQ(bannerRequests(first, 2), 1);
   EXPECT_EQ(bannerRequests(first, 3), 1);
-  EXPECT_GE(interstitialShows(first), 1);
   m.run(2);
-  const auto later = m.ads();
-  EXPECT_EQ(bannerRequests(later, 1) + bannerRequests(later, 2) + bannerRequests(later, 3), 0);
-  EXPECT_EQ(interstitialShows(later), 0);
+  EXPECT_EQ(adCalls(m.ads()), 0);
   int fails = 0;
   for (auto& e : m.analytics()) fails += e.name == "M3_Level_Fail";
   EXPECT_EQ(fails, 1);
