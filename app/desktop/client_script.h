@@ -19,9 +19,6 @@ class ClientScript {
   /// to the log; stops at the first failed command with a line naming it. False when one failed.
   bool run(Application& app, double dt) const;
 
-  const std::filesystem::path& file() const { return file_; }
-  const std::vector<std::string>& lines() const { return lines_; }
-
  private:
   std::filesystem::path file_;
   std::vector<std::string> lines_;
