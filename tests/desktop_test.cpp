@@ -1,13 +1,15 @@
 // requires: sl_desktop
 // The desktop client: its flags, settings, key bindings and interface layout without a window,
 // then real frames drawn by Mesa's software renderer with SDL's off-screen video driver, checked
-// pixel by pixel.
+// pixel by pixel, and the executable itself running a console script before its first frame.
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include "common/application.h"
 #include "desktop/audio_player.h"
 #include "desktop/client_options.h"
+#include "desktop/client_script.h"
 #include "desktop/client_settings.h"
 #include "desktop/desktop_client.h"
 #include "desktop/frame_stats.h"
@@ -62,10 +65,10 @@ struct FlagCase {
 TEST(DesktopOptions, ParsesEveryFlagAndRefusesBadOnes) {
   ClientOptions o;
   std::string error;
-  const char* good[] = {"strikeline",   "--fullscreen", "--size", "1600x900", "--scene",
-                        "arena",        "--prefs",      "/tmp/p", "--frames", "30",
-                        "--screenshot", "a.png",        "--seed", "7",        "--log",
-                        "l.txt",        "--timing"};
+  const char* good[] = {"strikeline",   "--fullscreen", "--size",   "1600x900", "--scene",
+                        "arena",        "--prefs",      "/tmp/p",   "--frames", "30",
+                        "--screenshot", "a.png",        "--seed",   "7",        "--log",
+                        "l.txt",        "--timing",     "--script", "s.console"};
   ASSERT_TRUE(parseClientOptions(static_cast<int>(std::size(good)), good, o, error)) << error;
   EXPECT_EQ(o.fullscreen, true);
   EXPECT_EQ(o.width, 1600);
@@ -77,6 +80,7 @@ TEST(DesktopOptions, ParsesEveryFlagAndRefusesBadOnes) {
   EXPECT_EQ(o.seed, 7u);
   EXPECT_EQ(o.logFile, "l.txt");
   EXPECT_TRUE(o.timing);
+  EXPECT_EQ(o.script, "s.console");
 
   const FlagCase cases[] = {
       {{"s", "--windowed"}, true, ""},
@@ -89,6 +93,8 @@ TEST(DesktopOptions, ParsesEveryFlagAndRefusesBadOnes) {
       {{"s", "--frames", "12abc"}, false, "positive"},
       {{"s", "--seed", "-1"}, false, "non-negative"},
       {{"s", "--scene", ""}, false, "build position or a scene name"},
+      {{"s", "--script"}, false, "--script needs a value"},
+      {{"s", "--script", ""}, false, "console script file"},
   };
   for (const FlagCase& c : cases) {
     ClientOptions oc;
@@ -762,6 +768,64 @@ TEST_F(DesktopFrames, ScreenshotIsThePngOfTheFrame) {
   EXPECT_FALSE(writePng(client->lastPicture(), content.path() / "no/such/dir/x.png", error));
 }
 
+bool logHas(const Log& log, const std::string& text) {
+  return std::any_of(log.lines().begin(), log.lines().end(),
+                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+TEST_F(DesktopFrames, ScriptStepsTheWorldBeforeTheFirstFrameAndTheWindowGoesOnFromIt) {
+  start(kWorldScene);
+  const auto file = content.write("shot.console",
+                                  "# hide the box, slow time\n"
+                                  "\n"
+                                  "set @Target.active false\n"
+                                  "set time.scale 0.5\n"
+                                  "frames 10\n");
+  ClientScript script;
+  std::string error;
+  ASSERT_TRUE(script.load(file, error)) << error;
+  const int64_t before = app->world().time().frameCount;
+  EXPECT_TRUE(script.run(*app, 1.0 / 60.0));
+  EXPECT_EQ(client->framesRun(), 0) << "the script draws nothing";
+  EXPECT_EQ(app->world().time().frameCount, before + 11) << "the booted scene's frame and ten";
+  EXPECT_TRUE(logHas(app->log(), R"(script: {"ok":true,"value":false})"));
+  EXPECT_TRUE(logHas(app->log(), R"(script: {"ok":true,"value":0.5})"));
+
+  const double gameTime = app->world().time().time;
+  frames(2);
+  EXPECT_FALSE(reddish(px(320, 180))) << "the first frames show the state the script left";
+  EXPECT_NEAR(app->world().time().time - gameTime, 2 * 0.5 / 60.0, 1e-9)
+      << "the client's own step, at the script's time scale";
+  click(580, 320);
+  frames(1);
+  EXPECT_EQ(counter().hits, 1) << "the window's input still reaches the game";
+}
+
+TEST_F(DesktopFrames, ScriptStopsAtItsFirstFailedLine) {
+  start(kWorldScene);
+  const auto file = content.write("bad.console",
+                                  "set time.scale 0.5\n"
+                                  "set @NoSuchObject.active false\n"
+                                  "set @Target.active false\n");
+  ClientScript script;
+  std::string error;
+  ASSERT_TRUE(script.load(file, error)) << error;
+  EXPECT_FALSE(script.run(*app, 1.0 / 60.0));
+  EXPECT_TRUE(logHas(app->log(), "script: stopped at line 2 of " + file.string()));
+  EXPECT_TRUE(logHas(app->log(), R"(script: {"ok":false,"error":)"));
+  EXPECT_FLOAT_EQ(app->world().time().timeScale, 0.5f) << "the lines before it ran";
+  frames(1);
+  EXPECT_TRUE(reddish(px(320, 180))) << "the line after it did not";
+
+  // A file that cannot be read is refused with its name and the reason.
+  for (const std::filesystem::path& bad : {content.path() / "missing.console", content.path()}) {
+    ClientScript unread;
+    EXPECT_FALSE(unread.load(bad, error));
+    EXPECT_NE(error.find("cannot read the script " + bad.string() + ": "), std::string::npos)
+        << error;
+  }
+}
+
 #ifdef SL_TEST_HAVE_ADS
 TEST_F(DesktopFrames, AdPlaceholdersShowBannersAndFullScreenAdsWithTheirControls) {
   start(kWorldScene);
@@ -943,6 +1007,69 @@ TEST(DesktopWindow, NoDisplaySaysHowToRunInstead) {
   if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
+
+#ifdef SL_STRIKELINE_BIN
+// The executable as QA runs it for a screenshot: stderr and stdout together, and the exit code.
+struct ClientRun {
+  std::string output;
+  int exitCode = -1;
+};
+
+ClientRun runClient(const std::string& args) {
+  const std::string cmd =
+      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 "
+      "ASAN_OPTIONS=detect_leaks=0 " +
+      std::string(SL_STRIKELINE_BIN) + " " + args + " 2>&1";
+  ClientRun run;
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return run;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) run.output.append(buf, n);
+  const int status = pclose(p);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(DesktopClientScript, RunsAfterTheSceneBeforeTheScreenshotAndSetsTheExitCode) {
+  test::TempDir dir;
+  struct Case {
+    const char* text;
+    int exitCode;
+    const char* logPart;
+  };
+  const Case cases[] = {
+      {"get scene.name\nset time.scale 0.5\n", 0, " done"},
+      {"get scene.name\nbogus\nset time.scale 0.5\n", 1, "script: stopped at line 2 of "},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string id = std::to_string(n++);
+    const auto script = dir.write("s" + id + ".console", c.text);
+    const auto shot = dir.path() / ("shot" + id + ".png");
+    const auto log = dir.path() / ("log" + id + ".txt");
+    const ClientRun run =
+        runClient("--scene arena --windowed --size 320x200 --frames 2 --prefs '" +
+                  (dir.path() / "p.sqlite3").string() + "' --log '" + log.string() +
+                  "' --screenshot '" + shot.string() + "' --script '" + script.string() + "'");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    const std::string logText = readText(log);
+    EXPECT_NE(logText.find(R"(script: {"ok":true,"value":"arena"})"), std::string::npos)
+        << "the script starts in the --scene: " << logText;
+    EXPECT_NE(logText.find(c.logPart), std::string::npos) << logText;
+    EXPECT_LT(logText.find("script: "), logText.find("desktop: wrote ")) << logText;
+    EXPECT_TRUE(std::filesystem::exists(shot)) << "the picture is taken either way";
+  }
+
+  // An unreadable script is a bad flag: refused before anything opens.
+  const auto log = dir.path() / "unread.txt";
+  const ClientRun run = runClient("--log '" + log.string() + "' --script '" +
+                                  (dir.path() / "missing.console").string() + "'");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.output.find("cannot read the script"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("No such file"), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(log)) << "no application started";
+}
+#endif
 
 TEST(DesktopCamera, PicksTheEnabledCameraWithTheGreatestDepth) {
   test::WorldFixture f;

@@ -29,7 +29,7 @@ bool parseSize(std::string_view s, int& w, int& h) {
 const char* clientUsage() {
   return "usage: strikeline [--windowed | --fullscreen] [--size WxH] [--scene N|NAME]\n"
          "                  [--prefs PATH] [--log FILE] [--seed N] [--frames N]\n"
-         "                  [--screenshot FILE.png] [--timing]\n"
+         "                  [--script FILE] [--screenshot FILE.png] [--timing]\n"
          "       strikeline --headless ...   (no window; see --headless --help)\n";
 }
 
@@ -75,6 +75,13 @@ bool parseClientOptions(int argc, const char* const* argv, ClientOptions& out, s
     } else if (a == "--log") {
       if (!value(v)) return false;
       out.logFile = std::string(v);
+    } else if (a == "--script") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--script wants a console script file";
+        return false;
+      }
+      out.script = std::string(v);
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       out.screenshot = std::string(v);

@@ -21,6 +21,8 @@ struct ClientOptions {
   int64_t frames = 0;
   /// Write a PNG of the last frame here on exit.
   std::filesystem::path screenshot;
+  /// Console script to run once the scene is up, before the first frame; empty runs none.
+  std::filesystem::path script;
   /// Print median and 95th-percentile frame times on exit.
   bool timing = false;
   bool help = false;

@@ -5,10 +5,16 @@
 
 #include "common/application.h"
 #include "desktop/client_options.h"
+#include "desktop/client_script.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_client.h"
 
 namespace sl {
+
+namespace {
+// The console's step, as the headless runner's default: a script steps the same here and there.
+constexpr double kScriptStep = 1.0 / 60.0;
+}  // namespace
 
 int runDesktopMain(int argc, char** argv) {
   ClientOptions opt;
@@ -20,6 +26,11 @@ int runDesktopMain(int argc, char** argv) {
   if (opt.help) {
     std::fputs(clientUsage(), stdout);
     return 0;
+  }
+  ClientScript script;
+  if (!opt.script.empty() && !script.load(opt.script, error)) {
+    std::fprintf(stderr, "strikeline: %s\n", error.c_str());
+    return 2;
   }
   AppOptions ao;
   ao.headless = false;
@@ -40,7 +51,12 @@ int runDesktopMain(int argc, char** argv) {
       std::fprintf(stderr, "strikeline: %s\n", error.c_str());
       code = 1;
     } else {
+      // The script starts from the booted scene (--scene or build position 0) and steps the
+      // world without drawing; the window then goes on from where it left off.
+      const bool scriptOk = opt.script.empty() || script.run(app, kScriptStep);
       code = client.run();
+      // The picture is still taken, but a run that did not reach its state says so.
+      if (code == 0 && !scriptOk) code = 1;
     }
   }
   SDL_Quit();
