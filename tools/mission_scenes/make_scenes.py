@@ -1021,7 +1021,7 @@ def scene_text(scene):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__)
+    ap = argparse.ArgumentParser(description="Writes the three mission scenes.")
     ap.add_argument("--check", action="store_true", help="exit 1 when a file is out of date")
     args = ap.parse_args()
     look2 = dict(LOOK2, fixed=platform_ep2())
