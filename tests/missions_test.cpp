@@ -245,6 +245,8 @@ TEST_F(Missions, FailAndPausePanelsShowHeadShotAndKillPoints) {
   EXPECT_EQ(m.world().time().timeScale, 1);
   EXPECT_FALSE(shown(gm.pause_screen));
   EXPECT_TRUE(shown(gm.game_play));
+  EXPECT_TRUE(shown(gm.ui_canvas));
+  EXPECT_FALSE(gm.FPSPlayerComponent->paused);
 }
 
 TEST_F(Missions, NoControlLeavesTheNextSceneFrozen) {

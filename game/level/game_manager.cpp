@@ -242,6 +242,10 @@ void game_manager::paused_game() {
 void game_manager::resume_game() {
   setMapCanvas(true);
   show(game_play, true);
+  // The pause took the player's controls and the HUD away; resuming gives them back, or the
+  // mission would go on with a player who can neither move nor shoot.
+  show(ui_canvas, true);
+  if (PlayerCharacter* p = FPSPlayerComponent.get()) p->paused = false;
   world().setTimeScale(1);
   show(pause_screen, false);
   if (AdsManager* ads = AdsManager::Instance.get()) {
