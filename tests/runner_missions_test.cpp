@@ -70,6 +70,15 @@ TEST_P(RunnerMissionClear, EveryEnemyFallsTheClearPaysAndNextReturnsToTheList) {
   EXPECT_TRUE(r.failed.empty()) << "first failed command: " << r.failed.front();
   EXPECT_EQ(r.value("get game_manager.remenemy"), 4) << "the mission's four enemies";
   EXPECT_EQ(r.value("until game_manager.remenemy == 0 max=20"), 0);
+  if (r.byCommand.count("enemies")) {
+    // The other missions' soldiers wait in hidden groups: listed, but not in play.
+    const nlohmann::json& e = r.byCommand["enemies"];
+    EXPECT_EQ(e["alive"], 4);
+    int active = 0;
+    for (auto& s : e["enemies"]) active += s.value("active", false);
+    EXPECT_EQ(active, 4);
+    EXPECT_GT(e["enemies"].size(), 4u);
+  }
   EXPECT_EQ(r.value("get prefs." + c.cleared), 1);
   EXPECT_EQ(r.value("get prefs." + c.playNext), 1);
   const int headShots = r.value("get game_manager.headShots").get<int>();

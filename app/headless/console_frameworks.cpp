@@ -149,6 +149,9 @@ void addFrameworkCommands(Console& con) {
                        } else {
                          continue;
                        }
+                       // Soldiers of a hidden mission group are not in play.
+                       s["active"] = o->activeInHierarchy();
+                       if (!o->activeInHierarchy() && s["alive"].get<bool>()) --alive;
                        list.push_back(s);
                      }
                    }
