@@ -348,6 +348,7 @@ TEST_F(Missions, EpisodeOneFirstClearPaysAndFlushes) {
   EXPECT_EQ(MissionStatics::headShots, 2);
   EXPECT_TRUE(shown(m.headBox(*soldiers[0])->headshot));
   killAll();
+  gm.die();  // a second report of the last death starts no second clear
   m.run(3.1);
   ASSERT_TRUE(shown(gm.clear_screen));
   EXPECT_FALSE(m.headBox(*soldiers[0])->headshot->activeSelf());
