@@ -143,5 +143,23 @@ TEST(RunnerMissions, ThePlayersDeathFailsTheMissionThreeSecondsLater) {
   EXPECT_EQ(r.value("get menu_manger.isHome"), true);
 }
 
+TEST(RunnerMissions, TheSnipersKillShotFliesTheRigAndClearsEpisodeThreeOnce) {
+  MissionRun r("killcam_episode3.console");
+  EXPECT_EQ(r.run.exitCode, 0);
+  EXPECT_TRUE(r.failed.empty()) << "first failed command: " << r.failed.front();
+  EXPECT_EQ(r.value("get @Missions/Mission00/Enemy04:SoldierHealth.health"), 100.0)
+      << "the shot itself deals no damage";
+  EXPECT_GT(r.value("get @SlomoBullet:bullet_follow_action.dis").get<double>(), 5);
+  EXPECT_EQ(r.value("until @SlomoBullet:bullet_follow_action.flag == false max=15"), false);
+  EXPECT_EQ(r.value("get @Missions/Mission00/Enemy04:SoldierHealth.dead"), true);
+  EXPECT_EQ(r.value("get game_manager.giftspanel.activeSelf"), true);
+  EXPECT_EQ(r.value("get prefs.level_clear_3"), 1);
+  EXPECT_EQ(r.value("get prefs.Dollars"),
+            650 + 100 * r.value("get game_manager.headShots").get<int>());
+  EXPECT_EQ(r.value("get time.scale"), 1.0);
+  EXPECT_EQ(r.eventNames("analytics"),
+            (std::vector<std::string>{"M2_Level_Start", "M2_Level_Complete"}));
+}
+
 }  // namespace
 }  // namespace sl::test

@@ -1,7 +1,9 @@
 #include "level/level_types.h"
 
 #include "engine/registry.h"
+#include "level/bullet_follow_action.h"
 #include "level/game_manager.h"
+#include "level/health_pickup.h"
 #include "level/next_enemies.h"
 
 namespace sl {
@@ -10,6 +12,8 @@ void registerLevelTypes(TypeRegistry& reg) {
   reg.add<game_manager>("game_manager");
   reg.add<NextEnemies>("NextEnemies");
   reg.add<EnvironmentScript>("EnvironmentScript");
+  reg.add<bullet_follow_action>("bullet_follow_action");
+  reg.add<HealthPickup>("HealthPickup");
 }
 
 }  // namespace sl

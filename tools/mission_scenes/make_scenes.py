@@ -713,6 +713,34 @@ def soldier_json(name, x, y, z, yaw, nav_path):
                 {"type": "NavAgent", "surface": nav_path}]}
 
 
+def health_pickup_json(m):
+    """A first-aid box a few steps ahead and to the right of the start: walked into or used, it
+    heals; untouched, it is gone 15 seconds into the mission."""
+    f, r = fwd(m.yaw), rightv(m.yaw)
+    x = m.start[0] + 3.0 * f[0] + 1.8 * r[0]
+    z = m.start[2] + 3.0 * f[1] + 1.8 * r[1]
+    return {"name": "HealthPickup", "tag": "Usable", "position": vec(x, m.ground + 0.3, z),
+            "rotation": vec(0, m.yaw % 360, 0), "scale": vec(0.5, 0.4, 0.5),
+            "components": [
+                {"type": "BoxCollider"},
+                {"type": "SphereCollider", "isTrigger": True, "radius": 1.4},
+                {"type": "HealthPickup", "healthToAdd": 25, "pickupSound": "health_pickup",
+                 "fullSound": "health_full"},
+                {"type": "MeshRenderer", "shape": "box", "color": [0.92, 0.92, 0.9]}],
+            "children": [
+                {"name": "CrossH", "position": vec(0, 0.52, 0), "scale": vec(0.7, 0.06, 0.22),
+                 "components": [{"type": "MeshRenderer", "shape": "box",
+                                 "color": [0.8, 0.1, 0.1]}]},
+                {"name": "CrossV", "position": vec(0, 0.52, 0), "scale": vec(0.22, 0.06, 0.7),
+                 "components": [{"type": "MeshRenderer", "shape": "box",
+                                 "color": [0.8, 0.1, 0.1]}]}]}
+
+
+# Every fourth mission, from mission 2 on, has a health pickup near its start.
+def has_health_pickup(m):
+    return m.index % 4 == 2
+
+
 def group_json(m, root):
     name = "Mission%02d" % m.index
     path = "%s/%s" % (root, name)
@@ -721,6 +749,8 @@ def group_json(m, root):
                              path + "/Navigation")
                 for i, q in enumerate(m.soldiers)]
     children += [p.json() for p in m.props]
+    if has_health_pickup(m):
+        children.append(health_pickup_json(m))
     children.append({"name": "Navigation", "position": vec(cx, m.ground, cz),
                      "components": [{"type": "NavSurface", "size": vec(sx, sz)}]})
     return {"name": name, "active": False, "children": children}
@@ -774,6 +804,9 @@ def player_json(pos, yaw, sky, extra_overrides=()):
                 {"type": "Camera", "path": "CameraRoot/MainCamera", "background": sky},
                 {"type": "HandWeapon", "path": "CameraRoot/MainCamera/Weapons/Sniper",
                  "HitPoint": "HitMarker"},
+                # The kill shot's rig hides the mission's interface while it flies.
+                {"type": "bullet_follow_action",
+                 "path": "CameraRoot/MainCamera/Weapons/Sniper/SlomoBullet", "MainCanvas": "HUD"},
                 *extra_overrides]}
 
 
