@@ -16,6 +16,8 @@
 #include "physics/physics.h"
 #include "player/hand_weapon.h"
 #include "player/player_character.h"
+#include "player/player_hooks.h"
+#include "soldiers/enemy_hit_box.h"
 #include "soldiers/soldier_ai.h"
 #include "soldiers/soldier_health.h"
 #include "support/mission_app.h"
@@ -163,6 +165,26 @@ TEST_F(KillCamera, ImpactBeforeArrivalClearsThroughTheCountAndArrivalAddsNothing
   EXPECT_FALSE(shown(m.gm().giftspanel)) << "the arrival's clear found it begun";
   m.run(3);
   EXPECT_TRUE(shown(m.gm().giftspanel));
+}
+
+TEST_F(KillCamera, OutsideAMissionTheSniperHitsAsUsual) {
+  // The arena has no mission: the count left over from the last one must not start a kill shot.
+  ASSERT_TRUE(m.world().loadScene("arena"));
+  m.step();
+  MissionStatics::remenemy = 0;
+  std::vector<HandWeapon*> weapons;
+  m.world().findObjectsOfType(weapons, true);
+  HandWeapon* gun = nullptr;
+  for (HandWeapon* w : weapons)
+    if (WeaponHookState::of(*w)->GunIsSniper) gun = w;
+  ASSERT_NE(gun, nullptr);
+  std::vector<EnemyHitBox*> boxes;
+  m.world().findObjectsOfType(boxes);
+  ASSERT_FALSE(boxes.empty());
+  RaycastHit hit;
+  hit.object = &boxes.front()->gameObject();
+  EXPECT_FALSE(m.world().service<PlayerHooks>()->weaponImpact(*gun, hit, boxes.front()));
+  EXPECT_FALSE(WeaponHookState::isLastEnim);
 }
 
 // ---- Health pickups ----

@@ -112,7 +112,8 @@ bool onWeaponImpact(HandWeapon& w, const RaycastHit& hit, EnemyHitBox* box) {
   if (!box || !state || !state->GunIsSniper || !hit.object || hit.object->layer() != kDefaultLayer)
     return false;
   GameObject* rig = state->SlomoBullet.get();
-  if (MissionStatics::remenemy >= 2 || !rig) return false;
+  // Outside a mission (the arena) the count is left over from the last one: no kill shot there.
+  if (!mission() || MissionStatics::remenemy >= 2 || !rig) return false;
   w.ejectShells = false;
   rig->setActive(true);
   WeaponHookState::isLastEnim = true;
