@@ -322,6 +322,13 @@ TEST_F(Physics, CollidersFollowEveryWayOfMovingThemOrAnAncestor) {
          c.setParent(&o, true);
          o.setPosition(o.position() + Vec3{0, 0, 6});
        }},
+      {"rootOfItsOwnThenParentedUnderAMovedTree",
+       [this](GameObject&, GameObject&, GameObject& c, GameObject& o) {
+         c.detach();
+         frames(1);
+         c.setParent(&o, true);
+         o.setPosition(o.position() + Vec3{0, 0, 6});
+       }},
   };
   const auto crateBelow = [&](const Vec3& p, const GameObject& crate) {
     RaycastHit hit;

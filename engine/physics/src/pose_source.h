@@ -19,8 +19,11 @@ class PoseSource {
   /// True when the chain from `o` up to its root is the one record() saw, with the same values.
   bool unchanged(const GameObject& o) {
     if (!valid_) return false;
-    if (links_[0].object == &o)
-      if (const GameObject* r = root_.get(); r && r->treeVersion() == rootVersion_) return true;
+    if (links_[0].object == &o) {
+      // A chain of one is the asker's own object, alive while asked: no handle to resolve.
+      const GameObject* r = count_ == 1 ? &o : root_.get();
+      if (r && r->treeVersion() == rootVersion_) return true;
+    }
     const GameObject* g = &o;
     for (int i = 0; i < count_; ++i, g = g->parent()) {
       const Link& l = links_[static_cast<std::size_t>(i)];
