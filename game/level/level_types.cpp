@@ -2,12 +2,14 @@
 
 #include "engine/registry.h"
 #include "level/game_manager.h"
+#include "level/game_manager_2.h"
 #include "level/next_enemies.h"
 
 namespace sl {
 
 void registerLevelTypes(TypeRegistry& reg) {
   reg.add<game_manager>("game_manager");
+  reg.add<Game_manager_2>("Game_manager_2");
   reg.add<NextEnemies>("NextEnemies");
   reg.add<EnvironmentScript>("EnvironmentScript");
 }
