@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -266,6 +267,94 @@ TEST_F(Physics, TeleportedCollidersAreFoundWhereTheyNowAre) {
   frames(1);
   ASSERT_TRUE(physics->raycast({}, Vec3::forward(), hit));
   EXPECT_NEAR(hit.distance, 1.5f, 1e-3f) << "a scaled object scales its shape";
+}
+
+// Colliders whose tree did not move are skipped cheaply; every way of moving an object must
+// still reach the colliders on it and below it.
+TEST_F(Physics, CollidersFollowEveryWayOfMovingThemOrAnAncestor) {
+  using Move = std::function<void(GameObject & root, GameObject & mid, GameObject & crate,
+                                  GameObject & other)>;
+  const std::pair<const char*, Move> cases[] = {
+      {"setLocalPosition",
+       [](GameObject& r, GameObject&, GameObject&, GameObject&) {
+         r.setLocalPosition(r.localPosition() + Vec3{0, 0, 6});
+       }},
+      {"setLocalRotation", [](GameObject&, GameObject& m, GameObject&,
+                              GameObject&) { m.setLocalRotation(Quat::euler(0, 90, 0)); }},
+      {"setLocalEulerAngles",
+       [](GameObject&, GameObject& m, GameObject&, GameObject&) {
+         m.setLocalEulerAngles({0, 180, 0});
+       }},
+      {"setLocalScale",
+       [](GameObject& r, GameObject&, GameObject&, GameObject&) {
+         r.setLocalScale({2, 2, 2});
+       }},
+      {"setPosition",
+       [](GameObject& r, GameObject& m, GameObject&, GameObject&) {
+         m.setPosition(r.position() + Vec3{0, 0, -5});
+       }},
+      {"setRotation", [](GameObject& r, GameObject&, GameObject&,
+                         GameObject&) { r.setRotation(Quat::euler(0, 90, 0)); }},
+      {"rotateSelf",
+       [](GameObject&, GameObject& m, GameObject&, GameObject&) {
+         m.rotate({0, 90, 0}, Space::Self);
+       }},
+      {"rotateWorld",
+       [](GameObject& r, GameObject&, GameObject&, GameObject&) {
+         r.rotate({0, -90, 0}, Space::World);
+       }},
+      {"translate",
+       [](GameObject& r, GameObject&, GameObject&, GameObject&) {
+         r.translate({0, 0, 6});
+       }},
+      {"lookAt",
+       [](GameObject&, GameObject& m, GameObject&, GameObject&) {
+         m.lookAt(m.position() + Vec3{-10, 0, 0});
+       }},
+      {"setPositionAndRotation",
+       [](GameObject& r, GameObject&, GameObject&, GameObject&) {
+         r.setPositionAndRotation(r.position() + Vec3{0, 0, 10}, Quat::euler(0, 45, 0));
+       }},
+      {"setParentLocal",
+       [](GameObject&, GameObject& m, GameObject&, GameObject& o) { m.setParent(&o, false); }},
+      {"setParentThenMoveNewTree",
+       [](GameObject&, GameObject&, GameObject& c, GameObject& o) {
+         c.setParent(&o, true);
+         o.setPosition(o.position() + Vec3{0, 0, 6});
+       }},
+      {"rootOfItsOwnThenParentedUnderAMovedTree",
+       [this](GameObject&, GameObject&, GameObject& c, GameObject& o) {
+         c.detach();
+         frames(1);
+         c.setParent(&o, true);
+         o.setPosition(o.position() + Vec3{0, 0, 6});
+       }},
+  };
+  const auto crateBelow = [&](const Vec3& p, const GameObject& crate) {
+    RaycastHit hit;
+    return physics->raycast(p + Vec3{0, 10, 0}, Vec3{0, -1, 0}, hit, 20) && hit.object == &crate;
+  };
+  float x = 0;
+  for (const auto& [name, move] : cases) {
+    SCOPED_TRACE(name);
+    GameObject& root = world->createObject(std::string("Root_") + name);
+    root.setPosition({x, 0, 0});
+    GameObject& mid = world->createObject("Mid", &root);
+    mid.setLocalPosition({0, 0, 5});
+    GameObject& crate = box("Crate", {x + 4, 0, 5}, Vec3::one(), 0, false, &mid);
+    GameObject& other = world->createObject(std::string("Other_") + name);
+    other.setPosition({x, 0, 40});
+    frames(2);
+    const Vec3 before = crate.position();
+    ASSERT_TRUE(crateBelow(before, crate));
+    move(root, mid, crate, other);
+    const Vec3 after = crate.position();
+    ASSERT_GT((after - before).length(), 3.0f) << "the case must move the crate";
+    frames(1);
+    EXPECT_TRUE(crateBelow(after, crate)) << "found where it now is";
+    EXPECT_FALSE(crateBelow(before, crate)) << "gone from where it was";
+    x += 100;
+  }
 }
 
 TEST_F(Physics, ACollidersOnADeactivatedObjectIsGoneUntilReactivated) {

@@ -58,17 +58,21 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
   Quat wr = rotation();
   Vec3 ws = lossyScale();
   bool wasActive = activeInHierarchy_;
+  // Both trees change: the one it leaves and the one it joins.
+  touchTree();
   if (parent_) {
     std::erase(parent_->children_, this);
   }
   parent_ = p;
   if (p) p->children_.push_back(this);
+  touchTree();
   if (keepWorld) {
     setPosition(wp);
     setRotation(wr);
     Vec3 ps = p ? p->lossyScale() : Vec3::one();
     localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                    ps.z != 0 ? ws.z / ps.z : ws.z};
+    touchTree();
   }
   if (isTemplate_ || staged_) return;
   bool nowActive = activeSelf_ && (p ? p->activeInHierarchy_ : true);
@@ -120,6 +124,7 @@ Vec3 GameObject::position() const {
 
 void GameObject::setPosition(const Vec3& p) {
   localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  touchTree();
 }
 
 Quat GameObject::rotation() const {
@@ -128,6 +133,7 @@ Quat GameObject::rotation() const {
 
 void GameObject::setRotation(const Quat& q) {
   localRot_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized();
+  touchTree();
 }
 
 void GameObject::setPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -158,10 +164,12 @@ void GameObject::translate(const Vec3& d, Space s) {
 
 void GameObject::rotate(const Vec3& e, Space s) {
   Quat q = Quat::euler(e);
-  if (s == Space::Self)
+  if (s == Space::Self) {
     localRot_ = (localRot_ * q).normalized();
-  else
+    touchTree();
+  } else {
     setRotation(q * rotation());
+  }
 }
 
 void GameObject::lookAt(const Vec3& target, const Vec3& upv) {

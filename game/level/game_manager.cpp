@@ -30,23 +30,6 @@ void show(const Ref<GameObject>& o, bool on) {
   if (GameObject* g = o.get()) g->setActive(on);
 }
 
-/// Two digits at least, as "{0:00}" writes them (a minus sign before negative values).
-char* twoDigits(char* p, int v) {
-  if (v < 0) {
-    *p++ = '-';
-    v = -v;
-  }
-  char tmp[12];
-  int n = 0;
-  do {
-    tmp[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  if (n < 2) tmp[n++] = '0';
-  while (n > 0) *p++ = tmp[--n];
-  return p;
-}
-
 }  // namespace
 
 PrefStore* game_manager::store() const {
@@ -162,10 +145,7 @@ void game_manager::update() {
 void game_manager::updateTimerLabel() {
   Text* label = TimerBar.get();
   if (!label) return;
-  char* p = twoDigits(timerText_, minutes);
-  *p++ = ':';
-  p = twoDigits(p, seconds);
-  label->setText(std::string_view(timerText_, static_cast<std::size_t>(p - timerText_)));
+  label->setText(formatTimer(timerText_, minutes, seconds));
 }
 
 void game_manager::showMissionGroup() {

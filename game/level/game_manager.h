@@ -11,6 +11,7 @@
 #include "engine/handle.h"
 #include "engine/registry.h"
 #include "engine/sequence.h"
+#include "level/timer_text.h"
 
 namespace sl {
 
@@ -142,7 +143,7 @@ class game_manager : public Component {
 
   int fleshTag_ = -1;
   std::vector<GameObject*> fleshScratch_;
-  char timerText_[16] = {};
+  TimerText timerText_{};
 };
 
 }  // namespace sl

@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "level/bullet_follow_action.h"
 #include "level/game_manager.h"
+#include "level/game_manager_2.h"
 #include "level/health_pickup.h"
 #include "level/next_enemies.h"
 
@@ -10,6 +11,7 @@ namespace sl {
 
 void registerLevelTypes(TypeRegistry& reg) {
   reg.add<game_manager>("game_manager");
+  reg.add<Game_manager_2>("Game_manager_2");
   reg.add<NextEnemies>("NextEnemies");
   reg.add<EnvironmentScript>("EnvironmentScript");
   reg.add<bullet_follow_action>("bullet_follow_action");

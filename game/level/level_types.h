@@ -1,5 +1,6 @@
 #pragma once
-/// Registers the mission types: the controller, the enemy counter and the environment switch.
+/// Registers the mission types: the two controllers, the enemy counter and the environment
+/// switch.
 
 namespace sl {
 

@@ -5,6 +5,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "level/game_manager.h"
+#include "level/game_manager_2.h"
 #include "level/next_enemies.h"
 #include "physics/physics.h"
 #include "player/body_part.h"
@@ -129,7 +130,12 @@ void connectMissionReactions(PlayerHooks* player, SoldierHooks* soldiers) {
     player->playerDamaged.connect(&onPlayerDamaged);
     player->playerDamageEnded.connect(&onPlayerDamageEnded);
     player->dieImage.connect([](PlayerCharacter&) {
-      if (game_manager* gm = mission()) gm->fail();
+      // A scene run by the smaller controller has no game_manager; without its fail the dead
+      // player would lie in a game that goes on.
+      if (game_manager* gm = mission())
+        gm->fail();
+      else if (Game_manager_2* alt = Game_manager_2::instance.get())
+        alt->fail();
     });
     player->starvationDamaged.connect([](PlayerCharacter& p) {
       if (barEmpty()) p.world().sendMessage(p.gameObject(), "Die");

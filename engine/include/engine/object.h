@@ -55,16 +55,30 @@ class GameObject : public Handled {
   /// The path of names from its scene root ("Root/Arm/Hand").
   std::string path() const;
   GameObject* root();
+  /// Grows at every transform or parent change anywhere in the tree; only a root's counts.
+  uint64_t treeVersion() const { return treeVersion_; }
 
   // Transform. Local values are relative to the parent.
   const Vec3& localPosition() const { return localPos_; }
-  void setLocalPosition(const Vec3& p) { localPos_ = p; }
+  void setLocalPosition(const Vec3& p) {
+    localPos_ = p;
+    touchTree();
+  }
   const Quat& localRotation() const { return localRot_; }
-  void setLocalRotation(const Quat& q) { localRot_ = q.normalized(); }
+  void setLocalRotation(const Quat& q) {
+    localRot_ = q.normalized();
+    touchTree();
+  }
   const Vec3& localScale() const { return localScale_; }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    touchTree();
+  }
   Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
-  void setLocalEulerAngles(const Vec3& e) { localRot_ = Quat::euler(e); }
+  void setLocalEulerAngles(const Vec3& e) {
+    localRot_ = Quat::euler(e);
+    touchTree();
+  }
 
   Vec3 position() const;
   void setPosition(const Vec3& p);
@@ -130,6 +144,12 @@ class GameObject : public Handled {
   friend class SceneBuilder;
   explicit GameObject(World& w, std::string name);
   void refreshActive(bool parentActive);
+  /// Marks a transform or parent change: whoever cached poses of this tree looks again.
+  void touchTree() {
+    GameObject* r = this;
+    while (r->parent_) r = r->parent_;
+    ++r->treeVersion_;
+  }
 
   World* world_;
   std::string name_;
@@ -144,6 +164,7 @@ class GameObject : public Handled {
   int scene_ = -1;        ///< build position of the scene that owns it
   std::size_t slot_ = 0;  ///< index in the world's object list
   GameObject* parent_ = nullptr;
+  uint64_t treeVersion_ = 0;
   std::vector<GameObject*> children_;
   Vec3 localPos_;
   Quat localRot_;

@@ -73,17 +73,24 @@ using ShapeParams = std::array<float, 7>;
 enum : int { kOwnObject = 1, kRigidObject = 2 };
 
 struct Collider::Body {
+  // What every sync reads of a collider that did not move comes first, in as few cache lines as
+  // possible: a level's worth of resting colliders is checked twice a frame.
   /// Valid for the body's whole life: the collider frees its body in its disable and destroy
   /// hooks, and the physics frees bodies without reading them once the world is gone.
   Collider* collider = nullptr;
-  uint64_t serial = 0;  ///< creation order, for a deterministic order of contacts
-  ShapeKind kind = ShapeKind::Box;
-  ShapeForm form;        ///< what `shape` was built from
-  float bound = 0;       ///< radius of a sphere about the shape's centre that holds it
-  bool trigger = false;  ///< what the body was placed as
   std::unique_ptr<btCollisionShape> shape;
   /// The collider's own object (static or trigger ghost), null while it is a part of a rigid body.
+  /// Declared after the shape, so that it is destroyed first.
   std::unique_ptr<btCollisionObject> object;
+  ShapeKind kind = ShapeKind::Box;
+  bool trigger = false;  ///< what the body was placed as
+  ShapeParams params{};
+  /// What form and pose were last computed from.
+  PoseSource source;
+
+  uint64_t serial = 0;               ///< creation order, for a deterministic order of contacts
+  ShapeForm form;                    ///< what `shape` was built from
+  float bound = 0;                   ///< radius of a sphere about the shape's centre that holds it
   Rigidbody::Body* rigid = nullptr;  ///< the rigid body whose compound holds `shape`
   int child = -1;                    ///< index in that compound
   /// Own object: the world pose last given to it. Part: its pose relative to the rigid body.
@@ -91,9 +98,6 @@ struct Collider::Body {
   bool placed = false;  ///< placement settled since the last structural change
   /// The object's pose was refused as non-finite and logged; cleared by the next good one.
   bool poseRefused = false;
-  /// What form and pose were last computed from.
-  PoseSource source;
-  ShapeParams params{};
 };
 
 struct Rigidbody::Body {
@@ -183,6 +187,10 @@ struct PhysicsWorld::Impl {
   void applyRigidSettings(Rigidbody::Body& r);
   bool rigidSettingsChanged(const Rigidbody::Body& r) const;
   void syncOwn(Collider::Body& b);
+  /// syncOwn's work once something changed; kept apart so that the check for colliders at rest,
+  /// the common case, stays a short call.
+  [[gnu::noinline]] void placeOwn(Collider::Body& b, const GameObject& owner,
+                                  const ShapeParams& params);
   void syncRigid(Rigidbody::Body& r);
   std::unique_ptr<btCollisionShape> buildShape(Collider::Body& b, const ShapeForm& form) const;
   ShapeForm formOf(const Collider::Body& b) const;

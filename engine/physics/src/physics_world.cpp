@@ -575,6 +575,11 @@ void PhysicsWorld::Impl::syncOwn(Collider::Body& b) {
   const GameObject& owner = b.collider->gameObject();
   const ShapeParams params = paramsOf(b);
   if (b.source.unchanged(owner) && params == b.params) return;
+  placeOwn(b, owner, params);
+}
+
+void PhysicsWorld::Impl::placeOwn(Collider::Body& b, const GameObject& owner,
+                                  const ShapeParams& params) {
   b.source.record(owner);
   b.params = params;
   btCollisionObject* o = b.object.get();

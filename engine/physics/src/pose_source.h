@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/object.h"
 
@@ -11,12 +12,18 @@ namespace sl {
 
 /// The local transforms of an object and its ancestors as last seen. While none of them changes,
 /// nothing computed from them (world poses, scaled shapes) needs computing again; comparing a
-/// few numbers per level is much cheaper than composing the transforms.
+/// few numbers per level is much cheaper than composing the transforms. Cheaper still, a tree
+/// in which nothing moved at all (most of a level) is told by its root's version alone.
 class PoseSource {
  public:
   /// True when the chain from `o` up to its root is the one record() saw, with the same values.
-  bool unchanged(const GameObject& o) const {
+  bool unchanged(const GameObject& o) {
     if (!valid_) return false;
+    if (links_[0].object == &o) {
+      // A chain of one is the asker's own object, alive while asked: no handle to resolve.
+      const GameObject* r = count_ == 1 ? &o : root_.get();
+      if (r && r->treeVersion() == rootVersion_) return true;
+    }
     const GameObject* g = &o;
     for (int i = 0; i < count_; ++i, g = g->parent()) {
       const Link& l = links_[static_cast<std::size_t>(i)];
@@ -24,7 +31,10 @@ class PoseSource {
       if (i < full_ && (!(g->localPosition() == l.position) || !(g->localRotation() == l.rotation)))
         return false;
     }
-    return g == nullptr;
+    if (g != nullptr) return false;
+    // Same values after moves elsewhere in the tree: the next look can take the short way.
+    noteRoot();
+    return true;
   }
   /// Remembers the chain from `o`; only the first `fullLinks` levels count their position and
   /// rotation, the levels above them their scale only.
@@ -38,10 +48,17 @@ class PoseSource {
                                                     g->localScale()};
     }
     valid_ = true;
+    noteRoot();
   }
   void invalidate() { valid_ = false; }
 
  private:
+  void noteRoot() {
+    const GameObject* r = links_[static_cast<std::size_t>(count_ - 1)].object;
+    root_ = r;
+    rootVersion_ = r->treeVersion();
+  }
+
   struct Link {
     const GameObject* object;
     Vec3 position;
@@ -49,10 +66,14 @@ class PoseSource {
     Vec3 scale;
   };
   static constexpr int kLinks = 6;
-  std::array<Link, kLinks> links_{};
+  // The short way's fields first: they share a cache line.
+  bool valid_ = false;
   int count_ = 0;
   int full_ = 0;
-  bool valid_ = false;
+  /// The chain's root as last seen, and its version then.
+  Ref<const GameObject> root_;
+  uint64_t rootVersion_ = 0;
+  std::array<Link, kLinks> links_{};
 };
 
 }  // namespace sl
