@@ -24,12 +24,13 @@ constexpr int kEpisode2List = 7;
 constexpr int kEpisode3List = 8;
 
 /// Opens every lock-list button whose mission the cleared count reaches: entry k - 1 opens at
-/// count k. The key is read per entry, as the list's gating has always done.
+/// count k. One read per list: nothing writes the store inside the loop, so a read per entry
+/// would only repeat the same lookup 19 times a frame.
 void openCleared(const PrefStore* s, const SavedKey& cleared,
                  const std::vector<Ref<Button>>& list) {
-  for (std::size_t k = 1; k <= list.size(); ++k)
-    if (progress::get(s, cleared) >= static_cast<int>(k))
-      if (Button* b = list[k - 1].get()) b->interactable = true;
+  const int count = progress::get(s, cleared);
+  for (std::size_t k = 1; k <= list.size() && static_cast<int>(k) <= count; ++k)
+    if (Button* b = list[k - 1].get()) b->interactable = true;
 }
 
 /// Shows only the arrow at `marker`; a marker past the list shows none.
