@@ -3,6 +3,6 @@
 
 namespace sl {
 class TypeRegistry;
-/// Registers LoadingSplash1.
+/// Registers the splash loader, the menu controller and the interface utilities.
 void registerMenuTypes(TypeRegistry& reg);
 }  // namespace sl
