@@ -127,11 +127,13 @@ def panel(name, size, offset=(0, 0), children=(), anchor=(0.5, 0.5), color=PANEL
                      image(name, color, size=tuple(size), children=list(children))])
 
 
-def page(n, title, children, active):
+def page(n, title, children, active, backdrop=None):
     o = {"name": "Page%d" % n}
     if not active:
         o["active"] = False
     o["components"] = [STRETCH]
+    if backdrop is not None:
+        o["components"].append({"type": "Image", "color": backdrop})
     head = [text("Title", title, 46, anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -22),
                  size=(760, 60), color=GOLD)] if title else []
     o["children"] = head + children
@@ -190,7 +192,7 @@ def main_page():
                offset=(0, -80), size=(420, 92), font=36, color=BLUE,
                extra=[{"type": "Animator", "state": "Idle"}]),
     ]
-    row_y, w, gap = 70, 196, 14
+    row_y, w, gap = 100, 196, 14
     row = [("Guns", "GUN SHOP", [call("Unlock_Button")], ORANGE),
            ("Armory", "ARMORY", [call("Select_menuitem", 5)], GREY_BTN),
            ("Coins", "GET COINS", [call("Shop")], ORANGE),
@@ -204,8 +206,8 @@ def main_page():
               for i, (n, lab, c, col) in enumerate(row)]
     offers = [
         panel("CoinOffer", (230, 250), anchor=(0, 0.5), offset=(150, 0), children=[
-            text("Heading", "NEED COINS?", 28, anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -14),
-                 size=(220, 36), color=GOLD),
+            text("Heading", "NEED COINS?", 26, anchor=(0, 1), pivot=(0, 1), offset=(14, -14),
+                 size=(170, 36), color=GOLD, align="left"),
             text("Body", "Watch a video for 500 coins", 22, offset=(0, 18), size=(200, 60),
                  color=MUTED),
             button("Open", "GET COINS", [call("Shop")], anchor=(0.5, 0), pivot=(0.5, 0),
@@ -213,8 +215,8 @@ def main_page():
             button("Close", "X", [call("ShopOFF_Button")], anchor=(1, 1), pivot=(1, 1),
                    offset=(-6, -6), size=(40, 40), color=DARK_BTN, font=24)]),
         panel("GunOffer", (230, 250), anchor=(1, 0.5), offset=(-150, 0), children=[
-            text("Heading", "NEW GUNS", 28, anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -14),
-                 size=(220, 36), color=GOLD),
+            text("Heading", "NEW GUNS", 26, anchor=(0, 1), pivot=(0, 1), offset=(14, -14),
+                 size=(170, 36), color=GOLD, align="left"),
             text("Body", "M4GOLD, AK47, M4, MP5", 22, offset=(0, 18), size=(200, 60),
                  color=MUTED),
             button("Open", "GUN SHOP", [call("Unlock_Button")], anchor=(0.5, 0), pivot=(0.5, 0),
@@ -224,8 +226,8 @@ def main_page():
     ]
     promo = button("Promotion", "MORE GAMES", [
         {"target": "Canvas/Page0/Promotion", "component": "IconPromotions",
-         "op": "urls_btn_clicked"}], anchor=(0, 0), pivot=(0, 0), offset=(24, 120),
-        size=(130, 130), color=(0.2, 0.3, 0.5, 0.95), font=20,
+         "op": "urls_btn_clicked"}], anchor=(0, 1), pivot=(0, 1), offset=(24, -22),
+        size=(170, 90), color=(0.2, 0.3, 0.5, 0.95), font=22,
         extra=[{"type": "IconPromotions", "icon_sprite": "Canvas/Page0/Promotion",
                 "icons": [p[0] for p in PROMOTIONS], "urls": [p[1] for p in PROMOTIONS],
                 "time_to_change": 5, "urlPanel": "Notice"}])
@@ -254,7 +256,7 @@ def gun_choice_page():
 
 def episode_page():
     lock_note = text("Note", "Clear all 20 missions of episode 1 to open episode 2", 22,
-                     anchor=(0.5, 0), pivot=(0.5, 1), offset=(0, -10), size=(440, 60),
+                     anchor=(0.5, 0), pivot=(0.5, 1), offset=(0, -10), size=(480, 60),
                      color=MUTED)
     return page(2, "CHOOSE EPISODE", [
         back([call("Back_Button")], "MENU"),
@@ -352,14 +354,14 @@ def mission_page(ep, pg, count, op, title):
     for i in range(count):
         r, c = divmod(i, cols)
         x = (c - (cols - 1) / 2) * (w + gx)
-        y = ((rows - 1) / 2 - r) * (h + gy) - 20
+        y = ((rows - 1) / 2 - r) * (h + gy) + 10
         cells.append(group("Mission%02d" % (i + 1), [
             button("Button", "MISSION %d" % (i + 1), [call(op, i)], size=(w, h), font=26,
                    color=BLUE if ep != 3 else (0.3, 0.4, 0.24, 0.95), interactable=(i == 0)),
             text("Arrow", "PLAY NEXT", 18, anchor=(0.5, 1), pivot=(0.5, 0), offset=(0, 2),
                  size=(w, 22), color=GOLD, active=False),
         ], size=(w, h), offset=(x, y)))
-    card_h = rows * (h + gy) + 70
+    card_h = rows * (h + gy) + 90
     return page(pg, title, [
         back([call("Back_Button")], "MENU"),
         panel("Card", (5 * (w + gx) + 40, card_h), offset=(0, -36), children=cells + [
@@ -383,7 +385,7 @@ def coin_page():
             button("Cross_Button", "X", [call("Back_Button")], anchor=(1, 1), pivot=(1, 1),
                    offset=(-8, -8), size=(56, 56), color=RED_BTN, font=32),
         ]),
-    ], active=False)
+    ], active=False, backdrop=DIM)
     return canvas("CoinPage", 15, [o], dim=None)
 
 
@@ -392,9 +394,9 @@ def coin_page():
 
 
 def gun_panel():
-    models = [gun_model(n, GUN_LOOKS[n], scale=0.9, active=(n == "SCARL")) for n in GUN_ORDER]
+    models = [gun_model(n, GUN_LOOKS[n], scale=0.8, active=(n == "SCARL")) for n in GUN_ORDER]
     status = {"name": "StatusPanel", "components": [
-        rect((0.5, 0.5), (300, 150), (330, 40)), {"type": "Image", "color": [0.1, 0.11, 0.14,
+        rect((0.5, 0.5), (290, 150), (250, 40)), {"type": "Image", "color": [0.1, 0.11, 0.14,
                                                                              0.9]},
         {"type": "Animator", "state": "Gun1_Animation"}], "children": [
         text("Heading", "STATS", 22, anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -6),
@@ -413,15 +415,15 @@ def gun_panel():
                color=DARK_BTN),
         button("Next", ">", [call("nextchar")], offset=(470, 40), size=(80, 140), font=56,
                color=DARK_BTN),
-        group("Display", models, size=(600, 220), offset=(-90, 60)),
-        text("GunName", "SCARL", 48, offset=(-90, -80), size=(500, 60), color=GOLD),
+        group("Display", models, size=(600, 220), offset=(-140, 60)),
+        text("GunName", "SCARL", 48, offset=(-140, -80), size=(500, 60), color=GOLD),
         status,
         group("PriceBox", [
             text("Caption", "PRICE", 22, anchor=(0, 0.5), pivot=(0, 0.5), size=(90, 30),
                  color=MUTED, align="left"),
             text("GunPrice", str(PRICES[0]), 30, anchor=(1, 0.5), pivot=(1, 0.5),
                  size=(180, 36), color=GOLD, align="right")],
-            size=(280, 40), offset=(330, -70)),
+            size=(280, 40), offset=(250, -70)),
         button("Buy", "BUY", [call("BuyButton")], anchor=(0.5, 0), pivot=(0.5, 0),
                offset=(120, 24), size=(300, 80), font=36, color=ORANGE, active=False),
         button("Select", "SELECT", [call("LevelSelection_Button")], anchor=(0.5, 0),
@@ -449,7 +451,7 @@ def gun_panel():
 
 def coin_bar():
     return canvas("CoinBar", 20, [
-        image("Box", [0.05, 0.06, 0.08, 0.85], anchor=(1, 1), pivot=(1, 1), offset=(-24, -22),
+        image("Box", [0.14, 0.15, 0.19, 0.95], anchor=(1, 1), pivot=(1, 1), offset=(-24, -22),
               size=(230, 60), children=[
                   text("Caption", "COINS", 20, anchor=(0, 0.5), pivot=(0, 0.5), offset=(14, 0),
                        size=(80, 30), color=MUTED, align="left"),
