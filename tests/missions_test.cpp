@@ -14,6 +14,7 @@
 #include "engine/presentation.h"
 #include "engine/ui.h"
 #include "level/next_enemies.h"
+#include "menu/menu_manger.h"
 #include "physics/physics.h"
 #include "player/body_part.h"
 #include "player/damage_info.h"
@@ -470,27 +471,31 @@ TEST_F(Missions, NextLeadsBackToTheRightMissionList) {
   m.run(0.2);
   EXPECT_EQ(m.world().activeSceneName(), "main_menu");
   EXPECT_FALSE(MenuReturnFlags::isNext);
+  m.step();
+  EXPECT_EQ(menu_manger::menu_number, 6) << "the menu reopens episode 1's list";
 
   struct Last {
     int episode;
     int mission;
     void (game_manager::*next)();
     bool* opens;
+    int listPage;  ///< the menu page of the mission list it opens
   };
-  for (Last l : {Last{1, 19, &game_manager::Next_level, &MissionStatics::lvlselectin2},
-                 Last{2, 19, &game_manager::Next_level_2, &MissionStatics::lvlselectin3},
-                 Last{3, 9, &game_manager::Next_level_3, &MissionStatics::lvlselection1}}) {
+  for (Last l : {Last{1, 19, &game_manager::Next_level, &MissionStatics::lvlselectin2, 7},
+                 Last{2, 19, &game_manager::Next_level_2, &MissionStatics::lvlselectin3, 8},
+                 Last{3, 9, &game_manager::Next_level_3, &MissionStatics::lvlselection1, 6}}) {
     resetMissionStatics();
     ASSERT_TRUE(m.play(l.episode, l.mission));
     EXPECT_FALSE(MenuReturnFlags::isNext);
     (m.gm().*l.next)();
-    m.step();
-    EXPECT_EQ(m.world().activeSceneName(), "main_menu") << "episode " << l.episode;
     EXPECT_TRUE(MenuReturnFlags::isNext);
     EXPECT_TRUE(*l.opens);
     const int open =
         MissionStatics::lvlselection1 + MissionStatics::lvlselectin2 + MissionStatics::lvlselectin3;
     EXPECT_EQ(open, 1) << "episode " << l.episode;
+    m.step(2);
+    EXPECT_EQ(m.world().activeSceneName(), "main_menu") << "episode " << l.episode;
+    EXPECT_EQ(menu_manger::menu_number, l.listPage) << "the menu opens the next episode's list";
   }
 }
 
