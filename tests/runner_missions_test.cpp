@@ -161,5 +161,27 @@ TEST(RunnerMissions, TheSnipersKillShotFliesTheRigAndClearsEpisodeThreeOnce) {
             (std::vector<std::string>{"M2_Level_Start", "M2_Level_Complete"}));
 }
 
+TEST(RunnerMissions, TheWholeRoadFromTheSplashToABoughtGunInTheThirdMission) {
+  MissionRun r("campaign_road.console");
+  EXPECT_EQ(r.run.exitCode, 0);
+  EXPECT_TRUE(r.failed.empty()) << "first failed command: " << r.failed.front();
+  EXPECT_EQ(r.value("until scene.name == main_menu max=10"), "main_menu");
+  EXPECT_EQ(r.value("get @Shop_Gun_Panel.active"), true) << "the commando entry opens the shop";
+  // Two missions won: each clear opens the next mission on the list the menu reopens.
+  EXPECT_EQ(r.value("get menu_manger.menu_number"), 2) << "the shop's select leads to the modes";
+  EXPECT_EQ(r.value("get prefs.level_clear"), 2);
+  EXPECT_EQ(r.value("get @Canvas/Page6/CardRim/Card/Mission02/Button.interactable"), true);
+  // The coins won buy the next gun, which the third mission then raises.
+  EXPECT_EQ(r.value("get menu_manger.GunPrice.text"), "1000");
+  const nlohmann::json prefs = r.byCommand["prefs"]["prefs"];
+  EXPECT_EQ(prefs.value("Gun_UnLock_one", 0), 1);
+  EXPECT_EQ(prefs.value("Dollars", -1), 200) << "1200 won in two first clears, less the price";
+  EXPECT_EQ(r.value("get prefs.Gun_UnLock"), 1);
+  EXPECT_EQ(r.value("get game_manager.remenemy"), 6) << "mission 2 of episode 1";
+  EXPECT_EQ(r.eventNames("analytics"),
+            (std::vector<std::string>{"M3_Level_Start", "M3_Level_Complete", "M3_Level_Start",
+                                      "M3_Level_Complete", "M3_Level_Start"}));
+}
+
 }  // namespace
 }  // namespace sl::test
