@@ -668,16 +668,27 @@ def clear_panel(next_op, gifts):
         rows += points_row("GiftCoins", "GIFT COINS", 10)
         y = -40
     rows += points_row("Total", "TOTAL", y - 10, GOLD)
+    # Three stars come up one after another each time the panel opens.
+    stars = []
+    for i in range(3):
+        star = image("Star%d" % (i + 1), GOLD + [1],
+                     size=(34, 34), offset=(-60 + 60 * i, 152))
+        star["active"] = False
+        stars.append(star)
     return canvas("ClearPanel", 32, [
         card(560, 720),
         text("Title", "MISSION COMPLETE", 60, offset=(0, 205), size=(700, 80), color=GREEN),
+        *stars,
         *rows,
         button("Next", "NEXT", next_op, offset=(-230, -200), size=(200, 76)),
         button("DoubleReward", "DOUBLE REWARD", "DoublingCoins", offset=(0, -200),
                size=(230, 76), color=(0.85, 0.63, 0.14, 0.95), label_color=[0.1, 0.08, 0.02],
                font=26),
         button("Home", "HOME", "home", offset=(230, -200), size=(200, 76), color=GREY_BTN),
-    ], active=False, dim=[0, 0.05, 0.02, 0.55], extra=[{"type": "CompleteAnalytics"}])
+    ], active=False, dim=[0, 0.05, 0.02, 0.55],
+       extra=[{"type": "CompleteAnalytics"},
+              {"type": "stars", "star1": "ClearPanel/Star1", "star2": "ClearPanel/Star2",
+               "star3": "ClearPanel/Star3"}])
 
 
 def gifts_panel():
