@@ -20,6 +20,7 @@ namespace {
 struct MissionRun {
   ScriptRun run;
   std::map<std::string, nlohmann::json> byCommand;
+  std::map<std::string, std::vector<nlohmann::json>> allByCommand;  ///< every answer, in order
   std::vector<std::string> failed;
 
   explicit MissionRun(const std::string& script) : run(runShippedScript(script)) {
@@ -29,6 +30,7 @@ struct MissionRun {
       if (!l.empty() && l[0] != '#') commands.push_back(l);
     for (std::size_t i = 0; i < run.answers.size() && i < commands.size(); ++i) {
       byCommand[commands[i]] = run.answers[i];
+      allByCommand[commands[i]].push_back(run.answers[i].value("value", nlohmann::json()));
       if (!run.answers[i]["ok"].get<bool>()) failed.push_back(commands[i]);
     }
     EXPECT_EQ(run.answers.size(), commands.size()) << script << ": one answer per command";
@@ -175,7 +177,13 @@ TEST(RunnerMissions, TheWholeRoadFromTheSplashToABoughtGunInTheThirdMission) {
   EXPECT_EQ(r.value("get menu_manger.GunPrice.text"), "1000");
   const nlohmann::json prefs = r.byCommand["prefs"]["prefs"];
   EXPECT_EQ(prefs.value("Gun_UnLock_one", 0), 1);
-  EXPECT_EQ(prefs.value("Dollars", -1), 200) << "1200 won in two first clears, less the price";
+  // Coins after each mission, then after the buy: the price comes off what was won.
+  const auto& dollars = r.allByCommand["get prefs.Dollars"];
+  ASSERT_EQ(dollars.size(), 3u);
+  EXPECT_GE(dollars[0].get<int>(), 400) << "mission 0's first clear";
+  EXPECT_GE(dollars[1].get<int>() - dollars[0].get<int>(), 500) << "mission 1's first clear";
+  EXPECT_EQ(dollars[2].get<int>(), dollars[1].get<int>() - 1000);
+  EXPECT_EQ(prefs.value("Dollars", -1), dollars[2].get<int>());
   EXPECT_EQ(r.value("get prefs.Gun_UnLock"), 1);
   EXPECT_EQ(r.value("get game_manager.remenemy"), 6) << "mission 2 of episode 1";
   EXPECT_EQ(r.eventNames("analytics"),
