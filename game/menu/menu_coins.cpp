@@ -6,6 +6,7 @@
 #include "menu/menu_manger.h"
 #include "progress/saved_keys.h"
 #include "services/video_ads.h"
+#include "store/pref_store.h"
 
 namespace sl {
 
@@ -35,6 +36,8 @@ void menu_manger::HandleShowResultCoins(ShowResult result) {
   if (result != ShowResult::Finished || rewardedFlag) return;
   PrefStore* s = store();
   progress::set(s, keys::Dollars, progress::get(s, keys::Dollars) + coinVideoReward);
+  // A watched video is paid for good: a crash before the next scene load must not take it back.
+  if (s) s->flush();
   if (Button* b = rewardCoinsBtn.get()) b->interactable = false;
   rewardedFlag = true;
 }
