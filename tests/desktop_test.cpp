@@ -27,6 +27,7 @@
 #include "desktop/primitive_mesh.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/screenshot.h"
+#include "desktop/ui_focus.h"
 #include "desktop/ui_layout.h"
 #include "engine/object.h"
 #include "engine/presentation.h"
@@ -349,6 +350,98 @@ TEST_F(DesktopLayout, ClicksFindTheTopmostButtonThroughItsImages) {
   layout.build(*f.world, 1280, 720);
   EXPECT_EQ(layout.buttonAt(640, 360), nullptr);
   EXPECT_TRUE(layout.covers(10, 700));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard focus
+
+// Three buttons in each of two rows, and a wide one under them all (window pixels, y down).
+const PixelRect kGrid[] = {{0, 0, 100, 40},   {150, 0, 100, 40},   {300, 0, 100, 40},
+                           {0, 100, 100, 40}, {150, 100, 100, 40}, {300, 100, 100, 40},
+                           {0, 200, 400, 40}};
+
+struct FocusCase {
+  int from;
+  FocusMove move;
+  int to;
+};
+
+TEST(DesktopFocus, ArrowsPickTheNearestButtonThatWayAndTabStepsInOrder) {
+  using M = FocusMove;
+  const FocusCase cases[] = {
+      // Arrows: the neighbour in line, and staying put at an edge.
+      {0, M::Right, 1},
+      {1, M::Right, 2},
+      {2, M::Right, 2},
+      {0, M::Left, 0},
+      {4, M::Left, 3},
+      {4, M::Right, 5},
+      {4, M::Up, 1},
+      {0, M::Up, 0},
+      {0, M::Down, 3},
+      {2, M::Down, 5},
+      {3, M::Up, 0},
+      {1, M::Down, 4},
+      // The wide button is in line with every button above it; going up picks the middle one.
+      {5, M::Down, 6},
+      {3, M::Down, 6},
+      {6, M::Up, 4},
+      {6, M::Down, 6},
+      // Tab and Shift+Tab go through the buttons in order and wrap.
+      {0, M::Next, 1},
+      {6, M::Next, 0},
+      {0, M::Previous, 6},
+      {4, M::Previous, 3},
+      // From no focus every key lands on the first button, Shift+Tab on the last.
+      {-1, M::Right, 0},
+      {-1, M::Up, 0},
+      {-1, M::Next, 0},
+      {-1, M::Previous, 6}};
+  for (const FocusCase& c : cases)
+    EXPECT_EQ(moveFocus(kGrid, c.from, c.move), c.to)
+        << "from " << c.from << " move " << static_cast<int>(c.move);
+  EXPECT_EQ(moveFocus({}, -1, M::Next), -1) << "no buttons, no focus";
+  EXPECT_EQ(moveFocus({}, 0, M::Down), -1);
+  EXPECT_EQ(nearestFocus(kGrid, {200, 80, 10, 10}), 4);
+  EXPECT_EQ(nearestFocus({}, {0, 0, 1, 1}), -1);
+}
+
+TEST_F(DesktopLayout, FocusReachesOnlyClickableButtonsAndClicksThem) {
+  layout.build(*f.world, 1280, 720);
+  Button* go = f.world->find("Canvas/Go")->getComponent<Button>();
+  Button* locked = f.world->find("Canvas/Locked")->getComponent<Button>();
+  UiFocus focus;
+  focus.refresh(layout);
+  EXPECT_EQ(focus.focused(), nullptr) << "nothing is focused before a key";
+  EXPECT_FALSE(focus.activate());
+
+  ASSERT_TRUE(focus.move(layout, FocusMove::Down));
+  EXPECT_EQ(focus.focused(), go);
+  EXPECT_TRUE(focus.move(layout, FocusMove::Down));
+  EXPECT_EQ(focus.focused(), go) << "the locked button below is skipped";
+  EXPECT_TRUE(focus.move(layout, FocusMove::Next));
+  EXPECT_EQ(focus.focused(), go);
+  EXPECT_TRUE(focus.activate());
+  f.frames(1);
+  EXPECT_EQ(f.world->find("Counter")->getComponent<Clicks>()->hits, 1);
+
+  locked->interactable = true;
+  layout.build(*f.world, 1280, 720);
+  ASSERT_TRUE(focus.move(layout, FocusMove::Down));
+  EXPECT_EQ(focus.focused(), locked);
+  // Locked again: focus moves off it to the nearest button still clickable.
+  locked->interactable = false;
+  layout.build(*f.world, 1280, 720);
+  focus.refresh(layout);
+  EXPECT_EQ(focus.focused(), go);
+  EXPECT_FALSE(locked->click());
+
+  // A panel over everything puts the buttons out of reach of the keys as of the mouse.
+  f.world->findByPath("Canvas/Cover")->setActive(true);
+  layout.build(*f.world, 1280, 720);
+  focus.refresh(layout);
+  EXPECT_EQ(focus.focused(), nullptr);
+  EXPECT_FALSE(focus.move(layout, FocusMove::Next));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -973,6 +1066,59 @@ TEST_F(DesktopFrames, RendersTheArenaFromThePlayersEyes) {
     }
   EXPECT_GT(bright, 3);
   EXPECT_GT(client->renderer().drawnLastFrame(), 10);
+}
+
+bool amber(const uint8_t* p) {
+  return p[0] > 200 && p[1] > 120 && p[1] < 230 && p[2] < 100;
+}
+
+TEST_F(DesktopFrames, ArrowsAndEnterPressTheMenusButtons) {
+  if (!startShipped("main_menu")) GTEST_SKIP() << "no main_menu in the build list";
+  frames(5);
+  World& w = app->world();
+  Button* commando = w.find("Canvas/Page0/Commando")->getComponent<Button>();
+  Button* sniper = w.find("Canvas/Page0/Sniper")->getComponent<Button>();
+  EXPECT_EQ(client->focused(), nullptr);
+  auto tap = [&](SDL_Keycode k) {
+    key(k, true);
+    key(k, false);
+    frames(1);
+  };
+  tap(SDLK_DOWN);
+  EXPECT_EQ(client->focused(), commando) << "the first key shows the focus";
+  tap(SDLK_DOWN);
+  EXPECT_EQ(client->focused(), sniper);
+  tap(SDLK_UP);
+  ASSERT_EQ(client->focused(), commando);
+
+  // The outline: amber just outside the button's rectangle, none inside the unfocused one.
+  const PixelRect* rect = nullptr;
+  const PixelRect* other = nullptr;
+  for (const UiElement& e : client->layout().elements()) {
+    if (e.button == commando) rect = &e.rect;
+    if (e.button == sniper) other = &e.rect;
+  }
+  ASSERT_TRUE(rect && other);
+  const int midY = static_cast<int>(rect->y + rect->h / 2);
+  EXPECT_TRUE(amber(px(static_cast<int>(rect->x) - 2, midY)));
+  EXPECT_FALSE(
+      amber(px(static_cast<int>(other->x) - 2, static_cast<int>(other->y + other->h / 2))));
+
+  tap(SDLK_RETURN);
+  frames(30);
+  EXPECT_TRUE(w.find("Shop_Gun_Panel")->activeInHierarchy()) << "Enter pressed the commando entry";
+  // The entry is out of reach under the shop now; focus went to a button of the shop.
+  ASSERT_NE(client->focused(), nullptr);
+  EXPECT_NE(client->focused(), commando);
+
+  // The mouse moving takes over from the keys.
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.x = 5;
+  m.motion.y = 5;
+  push(m);
+  frames(1);
+  EXPECT_EQ(client->focused(), nullptr);
 }
 
 TEST(DesktopWindow, NoDisplaySaysHowToRunInstead) {

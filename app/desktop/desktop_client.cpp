@@ -221,6 +221,50 @@ void DesktopClient::pointerButton(int button, bool down, float x, float y) {
   }
 }
 
+bool DesktopClient::menuKey(int32_t keycode, bool down, bool repeat, bool shift) {
+  // Tab and the arrows move the focus, the others click it; a key's place here is its bit in
+  // menuKeys_.
+  struct MenuKey {
+    int32_t code;
+    bool navigation;
+    FocusMove move;
+  };
+  static constexpr MenuKey kKeys[] = {
+      {SDLK_TAB, true, FocusMove::Next},       {SDLK_LEFT, true, FocusMove::Left},
+      {SDLK_RIGHT, true, FocusMove::Right},    {SDLK_UP, true, FocusMove::Up},
+      {SDLK_DOWN, true, FocusMove::Down},      {SDLK_RETURN, false, FocusMove::Next},
+      {SDLK_KP_ENTER, false, FocusMove::Next}, {SDLK_SPACE, false, FocusMove::Next}};
+  int bit = 0;
+  while (bit < static_cast<int>(std::size(kKeys)) && kKeys[bit].code != keycode) ++bit;
+  if (bit == static_cast<int>(std::size(kKeys))) return false;
+  const bool navigation = kKeys[bit].navigation;
+  const FocusMove move = keycode == SDLK_TAB && shift ? FocusMove::Previous : kKeys[bit].move;
+  const uint8_t mask = static_cast<uint8_t>(1u << bit);
+  if (!down) {
+    // The release of a key the interface took is the interface's too.
+    const bool taken = menuKeys_ & mask;
+    menuKeys_ &= static_cast<uint8_t>(~mask);
+    return taken;
+  }
+  const bool free = !relative_ && !settingsWindow_->visible() && !ads_->covering();
+  if (repeat) {
+    // A held arrow or Tab keeps moving; a held Enter clicks once.
+    if (!(menuKeys_ & mask)) return false;
+    if (navigation && free) focus_.move(layout_, move);
+    return true;
+  }
+  if (!free) return false;
+  bool taken = false;
+  if (navigation) {
+    taken = focus_.move(layout_, move);
+  } else if (focus_.focused()) {
+    focus_.activate();
+    taken = true;
+  }
+  if (taken) menuKeys_ |= mask;
+  return taken;
+}
+
 void DesktopClient::handle(const SDL_Event& e) {
   ImGui_ImplSDL2_ProcessEvent(&e);
   const ImGuiIO& io = ImGui::GetIO();
@@ -238,6 +282,9 @@ void DesktopClient::handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      if (menuKey(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0,
+                  (e.key.keysym.mod & KMOD_SHIFT) != 0))
+        break;
       if (e.key.repeat) break;
       const bool down = e.type == SDL_KEYDOWN;
       // Typing into the settings window is not play; the key that closes it still works.
@@ -261,6 +308,10 @@ void DesktopClient::handle(const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEMOTION:
+      // The mouse moving takes over from the keys.
+      if (!relative_ &&
+          (static_cast<float>(e.motion.x) != mouseX_ || static_cast<float>(e.motion.y) != mouseY_))
+        focus_.clear();
       mouseX_ = static_cast<float>(e.motion.x);
       mouseY_ = static_cast<float>(e.motion.y);
       if (relative_) {
@@ -303,7 +354,12 @@ void DesktopClient::draw(int width, int height) {
   window_->windowSize(ww, wh);
   layout_.build(w, ww, wh);
   hovered_ = relative_ ? nullptr : layout_.buttonAt(mouseX_, mouseY_);
-  painter_->paint(layout_, *ImGui::GetBackgroundDrawList(), hovered_.get(), held_.get());
+  if (relative_)
+    focus_.clear();
+  else
+    focus_.refresh(layout_);
+  painter_->paint(layout_, *ImGui::GetBackgroundDrawList(), hovered_.get(), held_.get(),
+                  focus_.focused());
   ads_->paint(*ImGui::GetForegroundDrawList(), labelFont_, ww, wh, w.time().realTime);
   bool closed = false;
   const ClientSettings before = settings_;

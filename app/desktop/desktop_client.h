@@ -14,6 +14,7 @@
 #include "desktop/frame_stats.h"
 #include "desktop/input_bindings.h"
 #include "desktop/screenshot.h"
+#include "desktop/ui_focus.h"
 #include "desktop/ui_layout.h"
 #include "engine/handle.h"
 #include "engine/ui.h"
@@ -58,6 +59,8 @@ class DesktopClient {
   /// Reads every frame back into lastPicture() (tests, --screenshot).
   void setCaptureFrames(bool on) { captureFrames_ = on; }
   const UiLayout& layout() const { return layout_; }
+  /// The button the keyboard focus is on, null when none.
+  Button* focused() const { return focus_.focused(); }
   const SceneRenderer& renderer() const { return *renderer_; }
   const AudioPlayer& audio() const { return *audio_; }
   const ClientSettings& settings() const { return settings_; }
@@ -71,6 +74,9 @@ class DesktopClient {
 
  private:
   void handle(const SDL_Event& e);
+  /// A key for the interface's keyboard focus while the pointer is free; true when the interface
+  /// took it, so the game does not see it.
+  bool menuKey(int32_t keycode, bool down, bool repeat, bool shift);
   void pointerButton(int button, bool down, float x, float y);
   void applySettings(bool windowToo);
   void applyPointer();
@@ -113,6 +119,8 @@ class DesktopClient {
   uint64_t loads_ = 0;      ///< scene loads seen, to notice a new scene
   Ref<Button> held_;        ///< the button under the mouse when it went down
   Ref<Button> hovered_;
+  UiFocus focus_;
+  uint8_t menuKeys_ = 0;  ///< the interface's keys held down, one bit each
   float mouseX_ = -1, mouseY_ = -1;
 };
 

@@ -67,7 +67,7 @@ void image(ImDrawList& list, const Image& img, const PixelRect& r, float alpha) 
 }  // namespace
 
 void UiPainter::paint(const UiLayout& layout, ImDrawList& list, const Button* hovered,
-                      const Button* held) const {
+                      const Button* held, const Button* focused) const {
   for (const UiElement& e : layout.elements()) {
     const PixelRect& r = e.rect;
     if (e.image && e.image->color.a > 0) image(list, *e.image, r, e.alpha);
@@ -81,6 +81,11 @@ void UiPainter::paint(const UiLayout& layout, ImDrawList& list, const Button* ho
       if (live && (e.button == hovered || e.button == held))
         list.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h},
                            IM_COL32(255, 255, 255, e.button == held ? 70 : 35), 6 * e.scale);
+      // The keyboard focus: an amber ring just outside, unlike the mouse's white wash.
+      const float o = 3 * e.scale;
+      if (live && e.button == focused)
+        list.AddRect({r.x - o, r.y - o}, {r.x + r.w + o, r.y + r.h + o},
+                     IM_COL32(255, 190, 40, 255), 8 * e.scale, 0, 2 * o);
     }
     if (e.text && !e.text->text.empty() && font_) {
       const float size = std::max(4.0f, static_cast<float>(e.text->fontSize) * e.scale);

@@ -15,9 +15,10 @@ class UiPainter {
  public:
   /// `font` draws the labels at any size.
   explicit UiPainter(ImFont* font) : font_(font) {}
-  /// Draws `layout` into `list`; `hovered` and `held` get a highlight when clickable.
-  void paint(const UiLayout& layout, ImDrawList& list, const Button* hovered,
-             const Button* held) const;
+  /// Draws `layout` into `list`; `hovered` and `held` get a highlight when clickable, `focused`
+  /// an outline.
+  void paint(const UiLayout& layout, ImDrawList& list, const Button* hovered, const Button* held,
+             const Button* focused = nullptr) const;
 
  private:
   ImFont* font_;
