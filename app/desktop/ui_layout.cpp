@@ -76,10 +76,10 @@ void UiLayout::build(const World& world, int width, int height, const CameraView
       depth = toClip(view->viewProj, o->position()).w;
       if (depth < view->nearClip || depth > view->farClip) continue;
     }
-    canvases_.push_back({c, depth});
+    canvases_.push_back({c, depth, c->inWorld()});
   }
   std::stable_sort(canvases_.begin(), canvases_.end(), [](const Placed& a, const Placed& b) {
-    const bool aw = a.canvas->inWorld(), bw = b.canvas->inWorld();
+    const bool aw = a.inWorld, bw = b.inWorld;
     if (aw != bw) return aw;
     if (aw) return a.depth > b.depth;
     return a.canvas->sortingOrder < b.canvas->sortingOrder;
@@ -88,8 +88,9 @@ void UiLayout::build(const World& world, int width, int height, const CameraView
   windowH_ = static_cast<float>(height);
   for (const Placed& p : canvases_) {
     current_ = p.canvas;
+    currentInWorld_ = p.inWorld;
     Local root;
-    if (p.canvas->inWorld()) {
+    if (p.inWorld) {
       // Pixels per reference pixel where the canvas's centre is, for font sizes.
       root = {0, 0, p.canvas->referenceResolution.x, p.canvas->referenceResolution.y};
       Vec2 a, b;
@@ -108,7 +109,7 @@ void UiLayout::build(const World& world, int width, int height, const CameraView
 }
 
 bool UiLayout::toWindow(const Vec2& p, Vec2& out) const {
-  if (!current_->inWorld()) {
+  if (!currentInWorld_) {
     out = {p.x * scale_, windowH_ - p.y * scale_};
     return true;
   }
@@ -145,7 +146,7 @@ void UiLayout::walk(GameObject& o, const Local& parent, const Affine& parentAffi
   UiElement e;
   e.object = &o;
   e.scale = scale_;
-  e.inWorld = current_->inWorld();
+  e.inWorld = currentInWorld_;
   e.turned = e.inWorld || !affine.identity();
   const Vec2 corners[4] = {{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}};
   bool seen = true;

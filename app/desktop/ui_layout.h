@@ -76,6 +76,7 @@ class UiLayout {
   struct Placed {  // a canvas to lay out, with its depth when in the scene
     Canvas* canvas;
     float depth;
+    bool inWorld;
   };
   // Canvas reference pixels to window pixels for the canvas being laid out; false when the
   // point cannot be seen (behind the camera).
@@ -86,6 +87,7 @@ class UiLayout {
   std::vector<Placed> canvases_;
   // The canvas being laid out.
   const Canvas* current_ = nullptr;
+  bool currentInWorld_ = false;
   float scale_ = 1, windowW_ = 0, windowH_ = 0;
   const CameraView* view_ = nullptr;
   std::vector<UiElement> elements_;
