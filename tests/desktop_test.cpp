@@ -751,6 +751,97 @@ TEST_F(DesktopFrames, DrawsLabelsFillsAndButtonsOverTheScene) {
   EXPECT_NE(pauseFace[0], px(600, 60)[0]);
 }
 
+// A thin bar with a red tip on its right end, clickable, on a plain screen canvas.
+const char* kTurnScene = R"({"objects": [
+  {"name": "Counter", "components": [{"type": "Clicks"}]},
+  {"name": "Eye", "components": [{"type": "Camera", "background": [0, 0, 0]}]},
+  {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+     {"name": "Bar", "components": [
+        {"type": "RectLayout", "size": [400, 20]}, {"type": "Image", "color": [0.1, 0.9, 0.1]},
+        {"type": "Button", "onClick": [{"target": "Counter", "component": "Clicks", "op": "Hit"}]}],
+      "children": [
+        {"name": "Tip", "components": [
+           {"type": "RectLayout", "anchor": [1, 0.5], "pivot": [1, 0.5], "size": [40, 40]},
+           {"type": "Image", "color": [1, 0.1, 0.1]}]}]}]}
+]})";
+
+bool greenish(const uint8_t* p) {
+  return p[1] > 150 && p[0] < 80 && p[2] < 80;
+}
+
+TEST_F(DesktopFrames, TurnedImagesAndTheirChildrenAreDrawnTurnedAndClickedWhereTheyShow) {
+  start(kTurnScene);
+  frames(2);
+  // Half the reference size: a 200 x 10 bar across the middle, its tip at the right end.
+  EXPECT_TRUE(greenish(px(240, 180)));
+  EXPECT_FALSE(greenish(px(320, 250)));
+  EXPECT_TRUE(reddish(px(410, 180)));
+
+  // A quarter turn about z stands it up: the bar covers a vertical strip and its tip, turned
+  // with it about the bar's pivot, sits at the top.
+  GameObject& bar = *app->world().findByPath("Hud/Bar");
+  bar.setLocalRotation(Quat::euler({0, 0, 90}));
+  frames(1);
+  for (int y : {110, 150, 210, 250}) EXPECT_TRUE(greenish(px(320, y))) << y;
+  for (int x : {240, 280, 360}) EXPECT_FALSE(greenish(px(x, 180))) << x;
+  EXPECT_TRUE(reddish(px(320, 90)));
+  EXPECT_FALSE(reddish(px(410, 180)));
+
+  // Clicks reach the bar where it is drawn, not where it lay before the turn.
+  click(320, 250);
+  frames(1);
+  EXPECT_EQ(counter().hits, 1);
+  click(240, 180);
+  frames(1);
+  EXPECT_EQ(counter().hits, 1);
+
+  // An eighth of a turn: a diagonal, up to the right.
+  bar.setLocalRotation(Quat::euler({0, 0, 45}));
+  frames(1);
+  EXPECT_TRUE(greenish(px(320 + 50, 180 - 50)));
+  EXPECT_TRUE(greenish(px(320 - 50, 180 + 50)));
+  EXPECT_FALSE(greenish(px(320 + 50, 180 + 50)));
+}
+
+// A camera at (0, 2, -8) looking along +z, and three world canvases: one in view, one behind the
+// camera and one beyond its far clip plane (large enough to fill the view if it were drawn).
+const char* kWorldCanvasScene = R"({"objects": [
+  {"name": "Eye", "position": [0, 2, -8], "components": [
+     {"type": "Camera", "fieldOfView": 60, "farClipPlane": 50, "background": [0, 0, 0]}]},
+  {"name": "Seen", "position": [2, 3, 0], "components": [
+     {"type": "Canvas", "renderMode": "world", "referenceResolution": [200, 100], "worldScale": 0.01}],
+   "children": [{"name": "Face", "components": [
+     {"type": "RectLayout", "stretch": true}, {"type": "Image", "color": [0.1, 0.9, 0.1]}]}]},
+  {"name": "Behind", "position": [0, 2, -12], "components": [
+     {"type": "Canvas", "renderMode": "world", "referenceResolution": [200, 100], "worldScale": 0.05}],
+   "children": [{"name": "Face", "components": [
+     {"type": "RectLayout", "stretch": true}, {"type": "Image", "color": [1, 0.1, 0.1]}]}]},
+  {"name": "TooFar", "position": [0, 2, 60], "components": [
+     {"type": "Canvas", "renderMode": "world", "referenceResolution": [200, 100], "worldScale": 1}],
+   "children": [{"name": "Face", "components": [
+     {"type": "RectLayout", "stretch": true}, {"type": "Image", "color": [1, 0.1, 0.1]}]}]}
+]})";
+
+TEST_F(DesktopFrames, WorldCanvasesShowWhereTheCameraSeesThemAndNotBehindOrBeyondIt) {
+  start(kWorldCanvasScene);
+  frames(2);
+  // 8 units ahead with a 60 degree view, 360 pixels high: 180 / (8 tan 30) = 39 pixels per unit.
+  // The 2 x 1 panel centred 2 right and 1 up shows about 78 x 39 pixels around (398, 141).
+  for (auto [x, y] : {std::pair{398, 141}, {365, 141}, {430, 141}, {398, 126}, {398, 156}})
+    EXPECT_TRUE(greenish(px(x, y))) << x << "," << y;
+  for (auto [x, y] : {std::pair{320, 180}, {450, 141}, {398, 175}, {340, 141}})
+    EXPECT_FALSE(greenish(px(x, y))) << x << "," << y;
+  int red = 0;
+  for (int y = 0; y < 360; y += 3)
+    for (int x = 0; x < 640; x += 3) red += reddish(px(x, y));
+  EXPECT_EQ(red, 0) << "behind the camera and beyond the far clip plane nothing is drawn";
+
+  // Brought inside the far plane, the large panel covers the view.
+  app->world().findByPath("TooFar")->setLocalPosition({0, 2, 40});
+  frames(1);
+  EXPECT_TRUE(reddish(px(100, 300)));
+}
+
 TEST_F(DesktopFrames, MouseClicksPressButtonsAndEscapePressesThePauseControl) {
   start(kWorldScene);
   frames(2);

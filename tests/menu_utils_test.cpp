@@ -235,6 +235,23 @@ TEST_F(MenuUtils, BarFollowsHealthHidesItsBackgroundAtZeroAndFacesTheCamera) {
   EXPECT_FALSE(at("Enemy/Bar/Bg").activeSelf()) << "the background stays hidden";
 }
 
+TEST_F(MenuUtils, BarWithoutACameraNamedFacesTheScenesMainCamera) {
+  // A prefab cannot name the scene's camera, so the bar takes the main camera when it starts;
+  // an untagged camera nearer the enemy is not it.
+  scene(R"({"name": "Decoy", "position": [0, 0, 15], "components": [{"type": "Camera"}]},
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 0, 0], "components": [{"type": "Camera"}]},
+    {"name": "Enemy", "position": [0, 0, 20], "components": [{"type": "SoldierHealth"}], "children": [
+      {"name": "Bar", "components": [{"type": "SliderScaler", "mySlider": "Enemy/Bar",
+        "_slider": "Enemy/Bar", "HealthSlider": "Enemy/Bar/Fill", "obj": "Enemy"}], "children": [
+        {"name": "Fill", "components": [{"type": "Image"}]}]}]})");
+  frames(3);
+  auto& bar = *at("Enemy/Bar").getComponent<SliderScaler>();
+  EXPECT_EQ(bar.Cam.get(), &at("Cam"));
+  EXPECT_NEAR(bar.distance, 20, 1e-3f);
+  EXPECT_NEAR(at("Enemy/Bar").localScale().x, 1.2f, 1e-4f);
+  EXPECT_GT(Vec3::dot(at("Enemy/Bar").forward(), Vec3{0, 0, 1}), 0.9999f);
+}
+
 TEST_F(MenuUtils, BarWithoutItsFillSaysSoAndStillScales) {
   scene(enemyScene("[0, 0, 20]", false));
   frames(3);

@@ -352,7 +352,10 @@ void DesktopClient::draw(int width, int height) {
   // The interface is laid out in window coordinates, the ones mouse events use.
   int ww = 0, wh = 0;
   window_->windowSize(ww, wh);
-  layout_.build(w, ww, wh);
+  // World canvases are placed with the scene's own camera, in the same window coordinates.
+  CameraView camView;
+  const bool hasView = SceneRenderer::cameraView(w, ww, wh, view, camView);
+  layout_.build(w, ww, wh, hasView ? &camView : nullptr);
   hovered_ = relative_ ? nullptr : layout_.buttonAt(mouseX_, mouseY_);
   if (relative_)
     focus_.clear();

@@ -183,6 +183,20 @@ const Camera* SceneRenderer::pickCamera(const World& world) {
   return best;
 }
 
+bool SceneRenderer::cameraView(const World& world, int width, int height, const ViewSettings& view,
+                               CameraView& out) {
+  const Camera* cam = pickCamera(world);
+  if (!cam || width <= 0 || height <= 0) return false;
+  const GameObject& co = cam->gameObject();
+  const float fov = std::clamp(cam->fieldOfView * view.fieldOfView / 60.0f, 1.0f, 170.0f);
+  out.nearClip = std::max(cam->nearClipPlane, 0.001f);
+  out.farClip = std::max(cam->farClipPlane, out.nearClip * 2);
+  out.viewProj = Mat4::perspective(fov, static_cast<float>(width) / static_cast<float>(height),
+                                   out.nearClip, out.farClip) *
+                 Mat4::view(co.position(), co.rotation());
+  return true;
+}
+
 void SceneRenderer::warnShape(const std::string& shape, const std::string& where) {
   if (!warned_.insert(shape).second) return;
   log_.write("desktop: " + where + ": MeshRenderer shape \"" + shape +
@@ -199,15 +213,10 @@ void SceneRenderer::render(const World& world, int width, int height, const View
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!cam || !program_ || !meshType_ || width <= 0 || height <= 0) return;
 
-  const GameObject& co = cam->gameObject();
-  const Vec3 camPos = co.position();
-  const float fov = std::clamp(cam->fieldOfView * view.fieldOfView / 60.0f, 1.0f, 170.0f);
-  const float nearClip = std::max(cam->nearClipPlane, 0.001f);
-  const float farClip = std::max(cam->farClipPlane, nearClip * 2);
-  const Mat4 viewProj =
-      Mat4::perspective(fov, static_cast<float>(width) / static_cast<float>(height), nearClip,
-                        farClip) *
-      Mat4::view(camPos, co.rotation());
+  const Vec3 camPos = cam->gameObject().position();
+  CameraView cv;
+  cameraView(world, width, height, view, cv);
+  const Mat4& viewProj = cv.viewProj;
 
   // The first active directional light lights the scene; without one, light from above.
   Vec3 lightDir = Vec3{0.3f, -1, 0.5f}.normalized();

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "desktop/camera_view.h"
 #include "desktop/primitive_mesh.h"
 
 namespace sl {
@@ -39,6 +40,10 @@ class SceneRenderer {
   /// The enabled camera on an active object with the greatest depth (the first of equals), or
   /// null.
   static const Camera* pickCamera(const World& world);
+  /// The view of pickCamera() for a framebuffer of `width` x `height` pixels; false when there
+  /// is no camera or no area.
+  static bool cameraView(const World& world, int width, int height, const ViewSettings& view,
+                         CameraView& out);
   /// Mesh renderers drawn by the last render().
   int drawnLastFrame() const { return drawn_; }
 

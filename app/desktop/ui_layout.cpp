@@ -12,16 +12,54 @@ namespace sl {
 namespace {
 // How much a button that cannot be pressed fades, with everything drawn on it.
 constexpr float kDimmed = 0.4f;
+
+// Clip-space position of a world point; w is the distance along the camera's forward.
+struct Clip {
+  float x, y, z, w;
+};
+Clip toClip(const Mat4& m, const Vec3& p) {
+  auto row = [&](int r) {
+    return m.at(r, 0) * p.x + m.at(r, 1) * p.y + m.at(r, 2) * p.z + m.at(r, 3);
+  };
+  return {row(0), row(1), row(2), row(3)};
+}
+
+// A world canvas's point in its object's local space, the canvas centred on the object.
+Vec3 canvasLocal(const Canvas& c, const Vec2& p) {
+  return {(p.x - c.referenceResolution.x * 0.5f) * c.worldScale,
+          (p.y - c.referenceResolution.y * 0.5f) * c.worldScale, 0};
+}
+
+float cross(const Vec2& o, const Vec2& a, float px, float py) {
+  return (a.x - o.x) * (py - o.y) - (a.y - o.y) * (px - o.x);
+}
+
+// Inside a convex quad of either winding.
+bool quadContains(const Vec2 (&q)[4], float x, float y) {
+  bool neg = false, pos = false;
+  for (int i = 0; i < 4; ++i) {
+    const float c = cross(q[i], q[(i + 1) % 4], x, y);
+    neg |= c < 0;
+    pos |= c > 0;
+  }
+  return !(neg && pos);
+}
 }  // namespace
+
+UiLayout::Affine UiLayout::Affine::then(const Affine& in) const {
+  return {a * in.a + c * in.b, b * in.a + d * in.b,        a * in.c + c * in.d,
+          b * in.c + d * in.d, a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
+}
 
 float UiLayout::canvasScale(const Vec2& reference, const Vec2& window) {
   if (reference.x <= 0 || reference.y <= 0 || window.x <= 0 || window.y <= 0) return 1;
   return std::sqrt((window.x / reference.x) * (window.y / reference.y));
 }
 
-void UiLayout::build(const World& world, int width, int height) {
+void UiLayout::build(const World& world, int width, int height, const CameraView* view) {
   elements_.clear();
   canvases_.clear();
+  view_ = view;
   for (auto& o : world.objects()) {
     if (!o->activeInHierarchy()) continue;
     Canvas* c = o->getComponent<Canvas>();
@@ -30,47 +68,120 @@ void UiLayout::build(const World& world, int width, int height) {
     bool nested = false;
     for (GameObject* p = o->parent(); p && !nested; p = p->parent())
       nested = p->getComponent<Canvas>();
-    if (!nested) canvases_.push_back(c);
+    if (nested) continue;
+    float depth = 0;
+    if (c->inWorld()) {
+      // Only what lies between the camera's clip planes is drawn; depth orders the rest.
+      if (!view) continue;
+      depth = toClip(view->viewProj, o->position()).w;
+      if (depth < view->nearClip || depth > view->farClip) continue;
+    }
+    canvases_.push_back({c, depth, c->inWorld()});
   }
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
+  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Placed& a, const Placed& b) {
+    const bool aw = a.inWorld, bw = b.inWorld;
+    if (aw != bw) return aw;
+    if (aw) return a.depth > b.depth;
+    return a.canvas->sortingOrder < b.canvas->sortingOrder;
   });
-  const Vec2 window{static_cast<float>(width), static_cast<float>(height)};
-  for (Canvas* c : canvases_) {
-    const float s = canvasScale(c->referenceResolution, window);
-    // The canvas covers the window; in reference pixels that is the window divided by the scale.
-    const Local root{0, 0, window.x / s, window.y / s};
-    walk(c->gameObject(), root, 1, s, window.y);
+  windowW_ = static_cast<float>(width);
+  windowH_ = static_cast<float>(height);
+  for (const Placed& p : canvases_) {
+    current_ = p.canvas;
+    currentInWorld_ = p.inWorld;
+    Local root;
+    if (p.inWorld) {
+      // Pixels per reference pixel where the canvas's centre is, for font sizes.
+      root = {0, 0, p.canvas->referenceResolution.x, p.canvas->referenceResolution.y};
+      Vec2 a, b;
+      const bool seen =
+          toWindow({root.w / 2, root.h / 2}, a) && toWindow({root.w / 2 + 1, root.h / 2}, b);
+      scale_ = seen ? std::hypot(b.x - a.x, b.y - a.y) : 1;
+    } else {
+      scale_ = canvasScale(p.canvas->referenceResolution, {windowW_, windowH_});
+      // The canvas covers the window; in reference pixels that is the window divided by the
+      // scale.
+      root = {0, 0, windowW_ / scale_, windowH_ / scale_};
+    }
+    walk(p.canvas->gameObject(), root, Affine{}, 1);
   }
+  current_ = nullptr;
 }
 
-void UiLayout::walk(GameObject& o, const Local& parent, float alpha, float scale, float windowH) {
+bool UiLayout::toWindow(const Vec2& p, Vec2& out) const {
+  if (!currentInWorld_) {
+    out = {p.x * scale_, windowH_ - p.y * scale_};
+    return true;
+  }
+  const Vec3 wp = current_->gameObject().transformPoint(canvasLocal(*current_, p));
+  const Clip c = toClip(view_->viewProj, wp);
+  if (c.w < view_->nearClip) return false;
+  out = {(c.x / c.w + 1) * 0.5f * windowW_, (1 - c.y / c.w) * 0.5f * windowH_};
+  return true;
+}
+
+void UiLayout::walk(GameObject& o, const Local& parent, const Affine& parentAffine, float alpha) {
   Local r = parent;
-  if (const RectLayout* l = o.getComponent<RectLayout>();
-      l && !l->stretch && !o.getComponent<Canvas>()) {
-    const float px = parent.x + parent.w * l->anchor.x + l->offset.x;
-    const float py = parent.y + parent.h * l->anchor.y + l->offset.y;
-    r = {px - l->size.x * l->pivot.x, py - l->size.y * l->pivot.y, l->size.x, l->size.y};
+  Vec2 pivot{0.5f, 0.5f};
+  const bool isCanvas = o.getComponent<Canvas>() != nullptr;
+  if (const RectLayout* l = o.getComponent<RectLayout>(); l && !isCanvas) {
+    pivot = l->pivot;
+    if (!l->stretch) {
+      const float px = parent.x + parent.w * l->anchor.x + l->offset.x;
+      const float py = parent.y + parent.h * l->anchor.y + l->offset.y;
+      r = {px - l->size.x * l->pivot.x, py - l->size.y * l->pivot.y, l->size.x, l->size.y};
+    }
+  }
+  // An element turns about its pivot; what the screen shows of a turn about x or y is its
+  // flattened shadow, so a spin about y reads as a coin turning.
+  Affine affine = parentAffine;
+  const Quat& q = o.localRotation();
+  if (!isCanvas && (q.x != 0 || q.y != 0 || q.z != 0)) {
+    const Vec3 ex = q * Vec3{1, 0, 0}, ey = q * Vec3{0, 1, 0};
+    const float cx = r.x + r.w * pivot.x, cy = r.y + r.h * pivot.y;
+    const Affine turn{
+        ex.x, ex.y, ey.x, ey.y, cx - (ex.x * cx + ey.x * cy), cy - (ex.y * cx + ey.y * cy)};
+    affine = parentAffine.then(turn);
   }
   UiElement e;
   e.object = &o;
-  e.rect = {r.x * scale, windowH - (r.y + r.h) * scale, r.w * scale, r.h * scale};
-  e.scale = scale;
+  e.scale = scale_;
+  e.inWorld = currentInWorld_;
+  e.turned = e.inWorld || !affine.identity();
+  const Vec2 corners[4] = {{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}};
+  bool seen = true;
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 c = affine.apply(corners[i].x, corners[i].y);
+    seen = toWindow(c, e.quad[i]) && seen;
+  }
+  if (e.inWorld) {
+    float x0 = e.quad[0].x, x1 = x0, y0 = e.quad[0].y, y1 = y0;
+    for (const Vec2& p : e.quad) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    e.rect = {x0, y0, x1 - x0, y1 - y0};
+  } else {
+    e.rect = {r.x * scale_, windowH_ - (r.y + r.h) * scale_, r.w * scale_, r.h * scale_};
+  }
   auto live = [](auto* c) { return c && c->isActiveAndEnabled() ? c : nullptr; };
   e.text = live(o.getComponent<Text>());
   e.image = live(o.getComponent<Image>());
   e.button = live(o.getComponent<Button>());
   if (e.button && !e.button->interactable) alpha *= kDimmed;
   e.alpha = alpha;
-  if (e.text || e.image || e.button) elements_.push_back(e);
+  // A corner behind the camera cannot be projected; the element is left out.
+  if (seen && (e.text || e.image || e.button)) elements_.push_back(e);
   for (GameObject* ch : o.children())
-    if (ch->activeInHierarchy()) walk(*ch, r, alpha, scale, windowH);
+    if (ch->activeInHierarchy()) walk(*ch, r, affine, alpha);
 }
 
 const UiElement* UiLayout::topAt(float x, float y) const {
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+    if (it->inWorld) continue;  // scene panels never stand in the way of the player's clicks
     const bool takesClicks = it->button || (it->image && it->image->color.a > 0);
-    if (takesClicks && it->rect.contains(x, y)) return &*it;
+    if (!takesClicks) continue;
+    if (it->turned ? quadContains(it->quad, x, y) : it->rect.contains(x, y)) return &*it;
   }
   return nullptr;
 }

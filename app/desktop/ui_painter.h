@@ -1,6 +1,7 @@
 #pragma once
 /// Draws the laid-out interface with Dear ImGui's draw lists: images as coloured rectangles with
-/// their fill, buttons with a face when they have no image, labels in their font size.
+/// their fill, buttons with a face when they have no image, labels in their font size; turned
+/// and world elements as the four-cornered shapes the layout gives them, labels included.
 
 #include "desktop/ui_layout.h"
 

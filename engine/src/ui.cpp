@@ -118,7 +118,9 @@ Handled* FieldCodec<PersistentCall>::target(const PersistentCall& v) {
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
   t.field("referenceResolution", &Canvas::referenceResolution)
-      .field("sortingOrder", &Canvas::sortingOrder);
+      .field("sortingOrder", &Canvas::sortingOrder)
+      .field("renderMode", &Canvas::renderMode)
+      .field("worldScale", &Canvas::worldScale);
 }
 
 void RectLayout::describe(TypeBuilder<RectLayout>& t) {

@@ -19,6 +19,11 @@ void SliderScaler::awake() {
                         ": HealthSlider or obj is not set; the bar does not follow the health");
 }
 
+void SliderScaler::start() {
+  // Looked up once: the bar then faces that camera without a search on every step.
+  if (!Cam) Cam = world().mainCamera();
+}
+
 void SliderScaler::fixedUpdate() {
   Image* fill = HealthSlider.get();
   SoldierHealth* health = obj.get();

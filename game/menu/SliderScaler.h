@@ -17,7 +17,8 @@ class SliderScaler : public Component {
  public:
   /// The bar's root, whose scale changes with distance.
   Ref<GameObject> mySlider;
-  /// The camera the bar faces.
+  /// The camera the bar faces; left empty (as in a prefab, which cannot name the scene's
+  /// camera), the scene's main camera at start.
   Ref<GameObject> Cam;
   /// The point whose distance to the camera sets the scale.
   Ref<GameObject> _slider;
@@ -34,6 +35,8 @@ class SliderScaler : public Component {
 
   /// Remembers mySlider's scene scale.
   void awake() override;
+  /// Takes the scene's main camera when Cam is empty.
+  void start() override;
   /// Fill, background, distance scale and facing, in that order.
   void fixedUpdate() override;
 

@@ -45,6 +45,8 @@ PREVIEW_DROPS = {CONTROLLER, "IconPromotions"}
 
 BACKDROP = [0.05, 0.06, 0.08, 1]
 PANEL = [0.06, 0.07, 0.09, 0.88]
+# The card's face as it shows over the dimmed pages, opaque, for what must hide what lies behind.
+CARD_FACE = [0.085, 0.085, 0.075, 1]
 PANEL_EDGE = [0.98, 0.78, 0.22, 0.35]
 DIM = [0.02, 0.02, 0.03, 0.94]
 BLUE = (0.16, 0.42, 0.62, 0.95)
@@ -410,11 +412,17 @@ def gun_panel():
                                 "fillMethod": "horizontal"}]}])],
             anchor=(0.5, 1), size=(270, 28), offset=(0, -52 - i * 32))
         for i, (stat, amount) in enumerate((("Damage", 0.6), ("Rate", 0.7), ("Range", 0.5)))]}
+    # A slowly turning ring with a gap behind the gun on show, drawn before it so it stays
+    # behind; its inner square in the card's colour leaves only the rim in sight.
+    badge = image("DisplayBadge", [0.98, 0.78, 0.22, 0.45], size=(210, 210), offset=(-140, 60),
+                  extra=[{"type": "rotate2"}], children=[image("Inner", CARD_FACE, size=(184, 184))])
+    badge["components"][1].update({"fillAmount": 0.8, "fillMethod": "radial"})
     card = [
         button("Prev", "<", [call("prevchar")], offset=(-470, 40), size=(80, 140), font=56,
                color=DARK_BTN),
         button("Next", ">", [call("nextchar")], offset=(470, 40), size=(80, 140), font=56,
                color=DARK_BTN),
+        badge,
         group("Display", models, size=(600, 220), offset=(-140, 60)),
         text("GunName", "SCARL", 48, offset=(-140, -80), size=(500, 60), color=GOLD),
         status,

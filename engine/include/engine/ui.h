@@ -24,6 +24,13 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution{1280, 720};
   int sortingOrder = 0;
+  /// "screen" covers the window; "world" is a flat panel at its object's pose in the scene.
+  std::string renderMode = "screen";
+  /// World units per reference pixel of a "world" canvas.
+  float worldScale = 0.01f;
+
+  /// True when the canvas is drawn in the scene rather than over the window.
+  bool inWorld() const { return renderMode == "world"; }
 
   /// Its fields under the names scene files use.
   static void describe(TypeBuilder<Canvas>& t);
