@@ -1,16 +1,16 @@
 #include "menu/menu_types.h"
 
 #include "engine/registry.h"
-#include "menu/ButtonAutoEnableDisable.h"
-#include "menu/IconPromotions.h"
-#include "menu/RotateObject.h"
-#include "menu/SliderScaler.h"
 #include "menu/auto_focus.h"
+#include "menu/button_auto_enable_disable.h"
+#include "menu/icon_promotions.h"
 #include "menu/loading_splash1.h"
 #include "menu/menu_manger.h"
 #include "menu/rotate.h"
 #include "menu/rotate1.h"
 #include "menu/rotate2.h"
+#include "menu/rotate_object.h"
+#include "menu/slider_scaler.h"
 #include "menu/stars.h"
 
 namespace sl {

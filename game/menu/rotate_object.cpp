@@ -1,4 +1,4 @@
-#include "menu/RotateObject.h"
+#include "menu/rotate_object.h"
 
 #include "engine/object.h"
 

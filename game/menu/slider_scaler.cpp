@@ -1,4 +1,4 @@
-#include "menu/SliderScaler.h"
+#include "menu/slider_scaler.h"
 
 #include "engine/world.h"
 #include "soldiers/soldier_health.h"

@@ -1,4 +1,4 @@
-#include "menu/IconPromotions.h"
+#include "menu/icon_promotions.h"
 
 #include "engine/random.h"
 #include "engine/world.h"

@@ -1,4 +1,4 @@
-#include "menu/ButtonAutoEnableDisable.h"
+#include "menu/button_auto_enable_disable.h"
 
 #include "engine/object.h"
 #include "engine/world.h"
