@@ -4,6 +4,7 @@
 #include "analytics/analytics_types.h"
 #include "level/level_types.h"
 #include "menu/menu_types.h"
+#include "tutorial/tutorial_script.h"
 #include "weapons/weapon_hook_state.h"
 
 namespace sl {
@@ -14,6 +15,7 @@ void registerGameTypes(TypeRegistry& reg) {
   registerMenuTypes(reg);
   registerWeaponTypes(reg);
   registerLevelTypes(reg);
+  registerTutorialTypes(reg);
 }
 
 }  // namespace sl

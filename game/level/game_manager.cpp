@@ -198,6 +198,7 @@ void game_manager::fail() {
   // the time-out enters here on every frame.
   if (clearBegun || failShown) return;
   failShown = true;
+  normalSpeed();
   show(level_fail, true);
   setMapCanvas(false);
   if (PlayerCharacter* p = FPSPlayerComponent.get()) p->paused = true;
@@ -215,6 +216,8 @@ void game_manager::paused_game() {
   show(ui_canvas, false);
   show(game_play, false);
   show(pause_screen, true);
+  const float scale = time().timeScale;
+  scaleBeforePause = scale > 0 ? scale : 1;
   world().setTimeScale(0);
   endOfMissionAds();
 }
@@ -226,7 +229,8 @@ void game_manager::resume_game() {
   // mission would go on with a player who can neither move nor shoot.
   show(ui_canvas, true);
   if (PlayerCharacter* p = FPSPlayerComponent.get()) p->paused = false;
-  world().setTimeScale(1);
+  // Back to the speed the pause found: a slowed lesson goes on slowed and ends as it should.
+  world().setTimeScale(scaleBeforePause);
   show(pause_screen, false);
   if (AdsManager* ads = AdsManager::Instance.get()) {
     ads->HideBannerAd();
@@ -286,6 +290,11 @@ void game_manager::MainStaticAd() {
   const Device* d = world().service<Device>();
   if (!d || d->networkReachability() == NetworkReachability::NotReachable) return;
   if (LinkOpener* links = world().service<LinkOpener>()) links->open(promotedGameLink);
+}
+
+void game_manager::normalSpeed() {
+  const float scale = time().timeScale;
+  if (scale > 0 && scale < 1) world().setTimeScale(1);
 }
 
 void game_manager::beginClear() {
@@ -370,6 +379,7 @@ void game_manager::describe(TypeBuilder<game_manager>& t) {
       .state("isComplete", &game_manager::isComplete)
       .state("clearBegun", &game_manager::clearBegun)
       .state("failShown", &game_manager::failShown)
+      .state("scaleBeforePause", &game_manager::scaleBeforePause)
       .staticField("instance", &MissionStatics::instance)
       .staticField("count", &MissionStatics::count)
       .staticField("level_number", &MissionStatics::level_number)

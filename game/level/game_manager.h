@@ -83,6 +83,8 @@ class game_manager : public Component {
   bool clearBegun = false;
   /// The fail panel is up: later entries of `fail` repeat nothing.
   bool failShown = false;
+  /// The time scale when the pause came (a slowed lesson's 0.1): resume returns to it.
+  float scaleBeforePause = 1;
 
   /// The mission set-up, before anything else of the scene reads the mission statics.
   void awake() override;
@@ -136,6 +138,8 @@ class game_manager : public Component {
   void leaveFor(int index);
   void leaveFor(const char* name);
   void beginClear();
+  /// Panels run at normal speed, whatever slow motion was on when they came up.
+  void normalSpeed();
   void updateTimerLabel();
   void showMissionGroup();
   Sequence headShotBanner();

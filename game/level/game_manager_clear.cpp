@@ -62,6 +62,7 @@ void game_manager::level_clear_episode2() {
 
 void game_manager::clearEpisode(int episode) {
   clearBegun = true;
+  normalSpeed();
   const EpisodeKeys& k = episode == 1 ? kEpisode1 : kEpisode2;
   const int m = episode == 1 ? MissionStatics::level_number : MissionStatics::level_number_2;
   PrefStore* s = store();
@@ -98,6 +99,7 @@ void game_manager::clearEpisode(int episode) {
 
 void game_manager::level_clear_episode3() {
   clearBegun = true;
+  normalSpeed();
   PrefStore* s = store();
   setMapCanvas(false);
   show(clear_screen_2, true);

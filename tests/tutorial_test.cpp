@@ -1,0 +1,159 @@
+// requires: sl_game
+// The five lessons of episode 1 in the real scene: the first frame's layout, the two slowed
+// lessons started by aiming at an enemy, the three timed ones, the keys that end them for good,
+// missions 17 to 19, and the speed the game is left at when a lesson is interrupted.
+
+#include <gtest/gtest.h>
+
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "soldiers/soldier_health.h"
+#include "support/mission_app.h"
+#include "tutorial/tutorial_script.h"
+
+namespace sl::test {
+namespace {
+
+bool shown(const Ref<GameObject>& o) {
+  return o && o->activeInHierarchy();
+}
+
+class Tutorial : public ::testing::Test {
+ protected:
+  MissionApp m;
+
+  TutorialScript& tut() { return *m.world().findObjectOfType<TutorialScript>(); }
+  /// Plays episode 1's `mission` and runs until the loadout has come up.
+  void play(int mission) {
+    ASSERT_TRUE(m.play(1, mission));
+    ASSERT_NE(m.world().findObjectOfType<TutorialScript>(), nullptr);
+  }
+  /// Aims at the group's first soldier for a frame.
+  void aim() {
+    SoldierHealth& s = *m.soldiers().front();
+    GameObject* torso = s.gameObject().find("Body/Torso");
+    m.aimAt(torso ? *torso : s.gameObject());
+    m.step();
+  }
+  float scale() { return m.world().time().timeScale; }
+};
+
+TEST_F(Tutorial, TheFirstLessonLaysOutMissionZeroAndSlowsTheFirstShot) {
+  play(0);
+  m.step();
+  TutorialScript& t = tut();
+  EXPECT_TRUE(shown(t.MoveHandLevel1));
+  EXPECT_FALSE(shown(t.Zoom));
+  EXPECT_TRUE(shown(t.AutoFire));
+  for (auto* o : {&t.GunChange, &t.GrnadThrow, &t.jump, &t.crouch}) EXPECT_FALSE(shown(*o));
+  m.run(2);  // the loadout comes up at one second
+  aim();
+  EXPECT_FLOAT_EQ(scale(), 0.1f);
+  EXPECT_FALSE(shown(t.MoveHandLevel1));
+  EXPECT_TRUE(shown(t.ArrowAnimtOfirebtn));
+  EXPECT_TRUE(shown(t.Lvl1shoot));
+  m.run(4.8);
+  EXPECT_TRUE(shown(t.Lvl1shoot)) << "five real seconds at a tenth of the speed";
+  EXPECT_EQ(m.get(keys::Tutorials1), 0);
+  m.run(0.4);
+  EXPECT_FALSE(shown(t.Lvl1shoot));
+  EXPECT_EQ(m.get(keys::Tutorials1), 1);
+  EXPECT_EQ(scale(), 1);
+
+  // Replayed, mission 0 shows nothing and never slows.
+  play(0);
+  m.run(2);
+  EXPECT_FALSE(shown(tut().MoveHandLevel1));
+  aim();
+  EXPECT_EQ(scale(), 1);
+  EXPECT_FALSE(shown(tut().Lvl1shoot));
+}
+
+TEST_F(Tutorial, TheTimedLessonsShowAtOnceAndRecordThemselvesWhenTheyEnd) {
+  struct Row {
+    int mission;
+    const SavedKey& key;
+    double seconds;
+    Ref<GameObject> TutorialScript::*prompt;
+  };
+  for (Row r : {Row{1, keys::Tutorials2, 10, &TutorialScript::Level2ShootDrum},
+                Row{2, keys::Tutorials3, 4, &TutorialScript::ArrowAnim_AutoFire},
+                Row{3, keys::Tutorials4, 4, &TutorialScript::level4gunchag}}) {
+    play(r.mission);
+    m.step();
+    EXPECT_TRUE(shown(tut().*r.prompt)) << "mission " << r.mission;
+    m.run(r.seconds - 0.2);
+    EXPECT_TRUE(shown(tut().*r.prompt));
+    EXPECT_EQ(m.get(r.key), 0);
+    m.run(0.4);
+    EXPECT_FALSE(shown(tut().*r.prompt));
+    EXPECT_EQ(m.get(r.key), 1) << "mission " << r.mission;
+  }
+}
+
+TEST_F(Tutorial, ALessonLeftBeforeItsEndShowsAgain) {
+  play(2);
+  m.run(2);
+  m.gm().Restart();
+  m.step(2);
+  EXPECT_EQ(m.get(keys::Tutorials3), 0);
+  EXPECT_TRUE(shown(tut().ArrowAnim_AutoFire)) << "the lesson starts again";
+}
+
+TEST_F(Tutorial, TheGrenadeLessonRunsTenRealSecondsAtATenthOfTheSpeed) {
+  m.set(keys::Tutorials1, 1);
+  play(4);
+  EXPECT_EQ(m.get(keys::Fire), 1);
+  m.run(2);
+  aim();
+  EXPECT_FLOAT_EQ(scale(), 0.1f);
+  EXPECT_TRUE(shown(tut().level5grnade));
+  m.run(9.8);
+  EXPECT_EQ(m.get(keys::Tutorials5), 0);
+  m.run(0.4);
+  EXPECT_EQ(m.get(keys::Tutorials5), 1);
+  EXPECT_FALSE(shown(tut().level5grnade));
+  EXPECT_EQ(scale(), 1);
+}
+
+TEST_F(Tutorial, TheLastMissionsHaveNoPadAndAFixedLoadoutEvenWithEveryLessonDone) {
+  for (const SavedKey* k : keys::tutorials) m.set(*k, 1);
+  for (int mission : {16, 17, 18, 19}) {
+    play(mission);
+    m.step();
+    const bool last = mission >= 17;
+    EXPECT_EQ(shown(tut().MovePad), !last) << "mission " << mission;
+    EXPECT_EQ(tut().GunChange->getComponent<Button>()->interactable, !last);
+  }
+}
+
+TEST_F(Tutorial, AnInterruptedSlowLessonLeavesNoSlowMotionBehind) {
+  play(0);
+  m.run(2);
+  aim();
+  ASSERT_FLOAT_EQ(scale(), 0.1f);
+  // Paused and resumed, the lesson goes on slowed and ends at normal speed.
+  m.gm().paused_game();
+  EXPECT_EQ(scale(), 0);
+  m.gm().resume_game();
+  EXPECT_FLOAT_EQ(scale(), 0.1f);
+  // The fail panel runs at normal speed.
+  m.gm().fail();
+  EXPECT_EQ(scale(), 1);
+
+  // Left for the menu in the middle of a lesson, the menu runs at normal speed.
+  m.set(keys::Tutorials1, 0);
+  WeaponHookState::level_1 = false;
+  play(0);
+  m.run(2);
+  aim();
+  ASSERT_FLOAT_EQ(scale(), 0.1f);
+  m.gm().paused_game();
+  m.gm().home();
+  m.step(2);
+  EXPECT_EQ(m.world().activeSceneName(), "main_menu");
+  EXPECT_EQ(scale(), 1);
+}
+
+}  // namespace
+}  // namespace sl::test
