@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,17 @@ struct ScriptRun {
   int exitCode = -1;
 };
 
-/// Runs content/scripts/`script` headless over a fresh store, logging into a temp folder.
-inline ScriptRun runShippedScript(const std::string& script) {
+/// Runs content/scripts/`script` headless over the store at `prefs` (a fresh one when empty),
+/// logging into a temp folder.
+inline ScriptRun runShippedScript(const std::string& script,
+                                  const std::filesystem::path& prefs = {}) {
   TempDir data;
-  const std::string cmd = std::string(SL_STRIKELINE_BIN) + " --headless --script " +
-                          SL_CONTENT_DIR + "/scripts/" + script + " --prefs " +
-                          (data.path() / "p.sqlite3").string() + " --log " +
-                          (data.path() / "log.txt").string();
+  const std::filesystem::path store = prefs.empty() ? data.path() / "p.sqlite3" : prefs;
+  std::string cmd = SL_STRIKELINE_BIN;
+  cmd += " --headless --script ";
+  cmd += SL_CONTENT_DIR;
+  cmd += "/scripts/" + script + " --prefs " + store.string() + " --log ";
+  cmd += (data.path() / "log.txt").string();
   ScriptRun run;
   std::FILE* p = popen(cmd.c_str(), "r");
   if (!p) return run;
