@@ -3,12 +3,16 @@
 #
 # Each scene holds the mission controller with every reference set, the player rig, one mission
 # group per mission (its soldiers and its own cover), the ground, walls and buildings that all
-# missions share, the HUD, the play controls, the map overlay and the panels.
+# missions share, the HUD, the play controls, the map overlay and the panels. Episode 1 also
+# holds the tutorial: its pointers and prompt cards, and the script that shows them.
 #
 # Run it from anywhere; it needs python3 and nothing beyond the standard library:
 #
 #     python3 tools/mission_scenes/make_scenes.py           # rewrites the three files
 #     python3 tools/mission_scenes/make_scenes.py --check   # exit 1 when a file is out of date
+#     python3 tools/mission_scenes/make_scenes.py --no-tutorial-component
+#         # episode 1 without the tutorial's script, for layout shots in a build that lacks it;
+#         # never commit its output
 #
 # The output is deterministic (fixed seeds, fixed order): the same script writes the same bytes.
 # Commit the script and the three files together. CI does not run it; the engine loads the JSON.
@@ -582,20 +586,16 @@ def hud(timer_text):
     ])
 
 
-def control(name, label, anchor, offset, size, hint=None, color=(0.12, 0.14, 0.16, 0.72),
-            font=26):
+def control(name, label, anchor, offset, size, keys):
     """An on-screen control of the phone layout. It carries a button so it reads as one, but
-    no bindings: on the desktop the keys in the hint do the work."""
-    kids = [{"name": "Label", "components": [
-        rect((0.5, 1), (size[0], 34), (0, -8) if hint else (0, -(size[1] - 34) / 2),
-             (0.5, 1)),
-        {"type": "Text", "text": label, "fontSize": font}]}]
-    if hint:
-        kids.append(text("Keys", hint, 20, anchor=(0.5, 0), pivot=(0.5, 0), offset=(0, 8),
-                         size=(size[0], 26), color=MUTED))
+    no bindings: on the desktop the keys under its label do the work."""
     return {"name": name, "components": [
-        rect(anchor, size, offset, anchor), {"type": "Image", "color": list(color)},
-        {"type": "Button"}], "children": kids}
+        rect(anchor, size, offset, anchor), {"type": "Image", "color": [0.12, 0.14, 0.16, 0.72]},
+        {"type": "Button"}], "children": [
+            text("Label", label, 26, anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -8),
+                 size=(size[0], 34)),
+            text("Keys", keys, 20, anchor=(0.5, 0), pivot=(0.5, 0), offset=(0, 8),
+                 size=(size[0], 26), color=MUTED)]}
 
 
 def move_pad():
