@@ -797,7 +797,8 @@ def tutorial_canvas(with_component=True):
         arrow("ArrowAnimtOfirebtn", (1, 0), (-80, 236), -55),
         prompt("Lvl1shoot", "SHOOT", "Left mouse button fires. Hit the enemy in your sights."),
         arrow("ArrowAnim_Movepad", (0, 0), (234, 175), 180),
-        prompt("Level2ShootDrum", "MOVE", "W A S D walk, Shift sprints. Find a way to the enemies."),
+        prompt("Level2ShootDrum", "MOVE",
+               "W A S D walk, Shift sprints. Find a way to the enemies."),
         arrow("ArrowAnim_AutoFire", (1, 0), (-139, 220), -90),
         prompt("level3Auto", "AUTOMATIC FIRE",
                "With AUTO on, your gun fires by itself while the sights rest on an enemy. "
