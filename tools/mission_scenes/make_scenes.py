@@ -3,12 +3,16 @@
 #
 # Each scene holds the mission controller with every reference set, the player rig, one mission
 # group per mission (its soldiers and its own cover), the ground, walls and buildings that all
-# missions share, the HUD, the play controls, the map overlay and the panels.
+# missions share, the HUD, the play controls, the map overlay and the panels. Episode 1 also
+# holds the tutorial: its pointers and prompt cards, and the script that shows them.
 #
 # Run it from anywhere; it needs python3 and nothing beyond the standard library:
 #
 #     python3 tools/mission_scenes/make_scenes.py           # rewrites the three files
 #     python3 tools/mission_scenes/make_scenes.py --check   # exit 1 when a file is out of date
+#     python3 tools/mission_scenes/make_scenes.py --no-tutorial-component
+#         # episode 1 without the tutorial's script, for layout shots in a build that lacks it;
+#         # never commit its output
 #
 # The output is deterministic (fixed seeds, fixed order): the same script writes the same bytes.
 # Commit the script and the three files together. CI does not run it; the engine loads the JSON.
@@ -582,9 +586,34 @@ def hud(timer_text):
     ])
 
 
+def control(name, label, anchor, offset, size, keys):
+    """An on-screen control of the phone layout. It carries a button so it reads as one, but
+    no bindings: on the desktop the keys under its label do the work."""
+    return {"name": name, "components": [
+        rect(anchor, size, offset, anchor), {"type": "Image", "color": [0.12, 0.14, 0.16, 0.72]},
+        {"type": "Button"}], "children": [
+            text("Label", label, 26, anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -8),
+                 size=(size[0], 34)),
+            text("Keys", keys, 20, anchor=(0.5, 0), pivot=(0.5, 0), offset=(0, 8),
+                 size=(size[0], 26), color=MUTED)]}
+
+
+def move_pad():
+    """The movement pad, above the health box and clear of the map."""
+    return {"name": "MovePad", "components": [
+        rect((0, 0), (200, 130), (20, 110), (0, 0)),
+        {"type": "Image", "color": [0.12, 0.14, 0.16, 0.6]}, {"type": "Button"}], "children": [
+            text("Label", "MOVE", 34, anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -16),
+                 size=(200, 44)),
+            text("Keys", "WASD", 30, anchor=(0.5, 0), pivot=(0.5, 0), offset=(0, 18),
+                 size=(200, 40), color=MUTED)]}
+
+
 def play_controls():
-    """The play controls (`game_play`): fire mode and pause. The shown mode button names the
-    mode the weapon is in; pressing it switches to the other."""
+    """The play controls (`game_play`): fire mode and pause, and the movement pad, zoom,
+    grenade, jump and crouch that the tutorial hides until it has taught them. The shown mode
+    button names the mode the weapon is in; pressing it switches to the other. The weapon
+    change control lives in the rig's own canvas, below the mode buttons."""
     return canvas("PlayControls", 5, [
         button("Auto", "AUTO", "AutoFire", anchor=(1, 0), pivot=(1, 0), offset=(-36, 136),
                size=(210, 72), color=(0.16, 0.42, 0.62, 0.9)),
@@ -592,6 +621,13 @@ def play_controls():
                size=(210, 72), color=(0.5, 0.34, 0.14, 0.9), active=False),
         button("Pause", "II", "paused_game", anchor=(1, 1), pivot=(1, 1), offset=(-20, -20),
                size=(90, 78), color=(0.05, 0.06, 0.08, 0.75), font=40),
+        control("Zoom", "ZOOM", (1, 0), (-262, 136), (170, 72), "RIGHT MOUSE"),
+        # One row along the bottom, right of the health box and clear of the centre, where the
+        # tutorial's hints sit.
+        control("GrnadThrow", "GRENADE", (1, 0), (-400, 36), (150, 72), "G"),
+        control("crouch", "CROUCH", (1, 0), (-562, 36), (150, 72), "C"),
+        control("jump", "JUMP", (1, 0), (-724, 36), (150, 72), "SPACE"),
+        move_pad(),
     ])
 
 
@@ -708,6 +744,81 @@ def loading_panel():
     return canvas("LoadingPanel", 40, [
         text("Label", "Loading...", 48, size=(600, 70), color=WHITE),
     ], active=False, dim=[0.04, 0.05, 0.07, 1])
+
+
+ARROW = [1.0, 0.82, 0.2, 1]
+PROMPT_CARD = [0.04, 0.05, 0.07, 0.84]
+
+
+def arrow(name, anchor, tip, angle, length=120):
+    """A pointer whose tip sits at `tip` (from `anchor`) and points along `angle` degrees,
+    counter-clockwise from the right. It turns about its tip, so the tip stays on target."""
+    head = [{"name": "Head%s" % side, "rotation": vec(0, 0, turn), "components": [
+        rect((1, 0.5), (46, 14), (0, 0), (1, 0.5)), {"type": "Image", "color": ARROW}]}
+        for side, turn in (("Upper", -38), ("Lower", 38))]
+    return {"name": name, "active": False, "rotation": vec(0, 0, angle), "components": [
+        rect(anchor, (length, 50), tip, (1, 0.5)), {"type": "Animator", "state": "Point"}],
+        "children": [image("Shaft", ARROW, anchor=(0, 0.5), pivot=(0, 0.5),
+                           size=(length - 6, 14))] + head}
+
+
+def prompt(name, title, body):
+    """A lesson's card: top centre, under the timer row and clear of the map and the counter."""
+    return {"name": name, "active": False, "components": [
+        rect((0.5, 1), (760, 176), (0, -112), (0.5, 1)), {"type": "Image", "color": PROMPT_CARD}],
+        "children": [
+            text("Title", title, 46, anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -14),
+                 size=(720, 56), color=GOLD),
+            text("Body", body, 28, anchor=(0.5, 0), pivot=(0.5, 0), offset=(0, 18),
+                 size=(700, 84), color=WHITE)]}
+
+
+GUN_CHANGE = "Player/CameraRoot/MainCamera/Controls/gun_change"
+
+
+def tutorial_canvas(with_component=True):
+    """Episode 1's lessons: pointers and prompt cards, all hidden until the tutorial shows them.
+    Above the HUD and the controls so a pointer reads over what it points at; below the
+    panels, which cover a lesson cut short by a pause or a failure."""
+    # Just under the crosshair and above the zoom control's top edge.
+    hand = {"name": "MoveHandLevel1", "active": False, "components": [
+        rect((0.5, 0.5), (560, 126), (0, -24), (0.5, 1)), {"type": "Animator", "state": "Point"}],
+        "children": [
+            # Up at the crosshair, from below it.
+            {"name": "Hand", "rotation": vec(0, 0, 90), "components": [
+                rect((0.5, 1), (64, 44), (0, 0), (1, 0.5))],
+             "children": arrow("Pointer", (1, 0.5), (0, 0), 0, 64)["children"]},
+            image("Hint", PROMPT_CARD, anchor=(0.5, 0), pivot=(0.5, 0), size=(560, 58),
+                  children=[text("Label", "Aim at an enemy: turn with the mouse", 28,
+                                 size=(540, 50), color=WHITE)])]}
+    items = [
+        hand,
+        # Where the fire control sits on a phone: the bottom right, above the mode buttons.
+        arrow("ArrowAnimtOfirebtn", (1, 0), (-80, 236), -55),
+        prompt("Lvl1shoot", "SHOOT", "Left mouse button fires. Hit the enemy in your sights."),
+        arrow("ArrowAnim_Movepad", (0, 0), (234, 175), 180),
+        prompt("Level2ShootDrum", "MOVE",
+               "W A S D walk, Shift sprints. Find a way to the enemies."),
+        arrow("ArrowAnim_AutoFire", (1, 0), (-139, 220), -90),
+        prompt("level3Auto", "AUTOMATIC FIRE",
+               "With AUTO on, your gun fires by itself while the sights rest on an enemy. "
+               "Press it to switch."),
+        arrow("ArrowAnim_Gunchange", (1, 0), (-258, 78), 0),
+        prompt("level4gunchag", "CHANGE GUN",
+               "Press CHANGE GUN or the number keys to switch weapons."),
+        arrow("ArrowanimGrnadThorw", (1, 0), (-475, 122), -90),
+        prompt("level5grnade", "GRENADE", "Press G to throw a grenade at the group ahead."),
+    ]
+    extra = []
+    if with_component:
+        fields = {"Zoom": "PlayControls/Zoom", "AutoFire": "PlayControls/Auto",
+                  "GunChange": GUN_CHANGE, "MovePad": "PlayControls/MovePad",
+                  "GrnadThrow": "PlayControls/GrnadThrow", "jump": "PlayControls/jump",
+                  "crouch": "PlayControls/crouch"}
+        for o in items:
+            fields[o["name"]] = "Tutorial/" + o["name"]
+        extra.append(dict({"type": "TutorialScript"}, **fields))
+    return canvas("Tutorial", 20, items, extra=extra)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -859,7 +970,7 @@ def timer_text(seconds):
     return "%02d:%02d" % (seconds // 60, seconds % 60)
 
 
-def episode12(ep, table, spawns, seed, look):
+def episode12(ep, table, spawns, seed, look, tutorial=True):
     style = Style(**STYLE12, cover_colors=look["cover"], tall_colors=look["tall"])
     fixed = list(look.get("fixed", []))
     missions = build_missions(table, spawns, style, lambda row: [p.box for p in fixed],
@@ -885,8 +996,11 @@ def episode12(ep, table, spawns, seed, look):
         hud(timer_text(timer)), map_overlay(floor, [p.box for p in scenery if "Building" in p.name
                                                     or p.name.startswith("Platform")],
                                             starts, look["map"]),
-        play_controls(), pause_panel(), fail_panel(),
-        clear_panel("Next_level" if ep == 1 else "Next_level_2", False), loading_panel()]
+        play_controls()]
+    if ep == 1:
+        objects.append(tutorial_canvas(tutorial))
+    objects += [pause_panel(), fail_panel(),
+                clear_panel("Next_level" if ep == 1 else "Next_level_2", False), loading_panel()]
     return {"name": "episode%d" % ep, "objects": objects}, missions
 
 
@@ -1067,10 +1181,13 @@ def scene_text(scene):
 def main():
     ap = argparse.ArgumentParser(description="Writes the three mission scenes.")
     ap.add_argument("--check", action="store_true", help="exit 1 when a file is out of date")
+    ap.add_argument("--no-tutorial-component", action="store_true",
+                    help="leave the tutorial's script out of episode 1 (its layout stays)")
     args = ap.parse_args()
     look2 = dict(LOOK2, fixed=platform_ep2())
     scenes = [
-        ("episode1.json", episode12(1, EPISODE1, SPAWNS1, 11, LOOK1)[0]),
+        ("episode1.json", episode12(1, EPISODE1, SPAWNS1, 11, LOOK1,
+                                             not args.no_tutorial_component)[0]),
         ("episode2.json", episode12(2, EPISODE2, SPAWNS2, 22, look2)[0]),
         ("episode3.json", episode3(33)[0]),
     ]
