@@ -57,6 +57,11 @@ class Missions : public ::testing::Test {
  protected:
   MissionApp m;
 
+  // The lessons are done: these tests are about the missions, not the tutorial's slow motion.
+  Missions() {
+    for (const SavedKey* k : keys::tutorials) m.set(*k, 1);
+  }
+
   void killAll() {
     for (SoldierHealth* s : m.soldiers())
       if (!s->dead) s->applyDamage(1000);
@@ -627,6 +632,7 @@ class WeaponHooks : public Missions {
 };
 
 TEST_F(WeaponHooks, AimingAtALivingEnemyRaisesTheFirstLessonsSignalOnce) {
+  m.set(keys::Tutorials1, 0);
   HandWeapon& w = ready(1, 0);
   ASSERT_FALSE(WeaponHookState::level_1);
   SoldierHealth& target = *m.soldiers().front();

@@ -34,11 +34,13 @@ TEST(RunnerWeapons, TheShopChoiceComesUpAtTheMarkAndTheGunChangeCyclesTheList) {
       inHand.push_back(path.substr(path.rfind('/') + 1));
     }
   }
-  // The set prefs, then: at load, before the mark, after the mark, after the first press.
-  ASSERT_GE(slots.size(), 8u);
-  EXPECT_EQ(slots[4], 7) << "the free default gun is raised at scene start";
-  EXPECT_EQ(slots[5], 7) << "nothing changes before the one-second mark";
-  EXPECT_EQ(slots[6], 5) << "the AK47 (shop item 2) at the mark";
+  // The nine set prefs (four of the shop, five lessons done), then: at load, before the mark,
+  // after the mark, after the first press.
+  constexpr std::size_t kSets = 9;
+  ASSERT_GE(slots.size(), kSets + 4);
+  EXPECT_EQ(slots[kSets], 7) << "the free default gun is raised at scene start";
+  EXPECT_EQ(slots[kSets + 1], 7) << "nothing changes before the one-second mark";
+  EXPECT_EQ(slots[kSets + 2], 5) << "the AK47 (shop item 2) at the mark";
   EXPECT_EQ(list, nlohmann::json({5, 3, 4, 7, 0}));
   EXPECT_EQ(inHand, (std::vector<std::string>{"AK47", "M4GOLD", "MP5", "SCARL", "AK47"}))
       << "through the whole list and back to its start";

@@ -33,7 +33,7 @@ class Tutorial : public ::testing::Test {
     SoldierHealth& s = *m.soldiers().front();
     GameObject* torso = s.gameObject().find("Body/Torso");
     m.aimAt(torso ? *torso : s.gameObject());
-    m.step();
+    m.step(2);  // the weapon raises the signal; the lesson starts on the next frame
   }
   float scale() { return m.world().time().timeScale; }
 };
@@ -104,8 +104,8 @@ TEST_F(Tutorial, TheGrenadeLessonRunsTenRealSecondsAtATenthOfTheSpeed) {
   m.set(keys::Tutorials1, 1);
   play(4);
   EXPECT_EQ(m.get(keys::Fire), 1);
-  m.run(2);
-  aim();
+  // The lesson starts the first time the weapon in hand rests on an enemy.
+  for (int i = 0; i < 180 && !shown(tut().level5grnade); ++i) aim();
   EXPECT_FLOAT_EQ(scale(), 0.1f);
   EXPECT_TRUE(shown(tut().level5grnade));
   m.run(9.8);

@@ -580,7 +580,7 @@ def hud(timer_text):
                                 STRETCH, {"type": "Image", "color": [0.3, 0.85, 0.35],
                                           "fillAmount": 1, "fillMethod": "horizontal"}]}])]),
         {"name": "Headshot", "active": False, "components": [
-            rect((0.5, 0.7), (560, 96)), {"type": "Image", "color": [0.1, 0.02, 0.02, 0.75]}],
+            rect((0.5, 0.38), (560, 96)), {"type": "Image", "color": [0.1, 0.02, 0.02, 0.75]}],
          "children": [{"name": "Label", "components": [
              STRETCH, {"type": "Text", "text": "HEADSHOT", "fontSize": 72, "color": RED}]}]},
     ])
