@@ -7,6 +7,7 @@
 #include "level/game_manager.h"
 #include "physics/physics.h"
 #include "player/weapon_aim.h"
+#include "progress/scene_refs.h"
 #include "progress/shared_statics.h"
 #include "soldiers/enemy_hit_box.h"
 
@@ -107,8 +108,7 @@ void bullet_follow_action::BloodOn() {
 }
 
 void bullet_follow_action::setMainCanvas(bool on) {
-  if (GameObject* m = MainCanvas.get())
-    if (Canvas* c = m->getComponent<Canvas>()) c->setEnabled(on);
+  refs::setCanvas(MainCanvas, on);
 }
 
 void bullet_follow_action::setFollowFieldOfView() {

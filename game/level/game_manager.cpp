@@ -13,6 +13,7 @@
 #include "player/first_person_camera.h"
 #include "player/player_character.h"
 #include "progress/saved_keys.h"
+#include "progress/scene_refs.h"
 #include "progress/shared_statics.h"
 #include "store/pref_store.h"
 #include "weapons/player_weapons.h"
@@ -26,9 +27,7 @@ namespace {
 // motor take their first pose.
 constexpr int kGameManagerOrder = -200;
 
-void show(const Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
+using refs::show;
 
 }  // namespace
 
@@ -171,8 +170,7 @@ void game_manager::showMissionGroup() {
 }
 
 void game_manager::setMapCanvas(bool on) {
-  if (GameObject* m = map_canvas.get())
-    if (Canvas* c = m->getComponent<Canvas>()) c->setEnabled(on);
+  refs::setCanvas(map_canvas, on);
 }
 
 void game_manager::showPanelPoints() {

@@ -10,6 +10,7 @@
 #include "player/first_person_camera.h"
 #include "player/player_character.h"
 #include "progress/saved_keys.h"
+#include "progress/scene_refs.h"
 #include "store/pref_store.h"
 #include "weapons/player_weapons.h"
 
@@ -59,9 +60,7 @@ constexpr std::array<Start, 15> kStarts{{
     {21, {2.09f, kGround, -30.31f}, -414.262f},
 }};
 
-void show(const Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
+using refs::show;
 
 /// Shows exactly the group at `current`; groups already right are left alone.
 void showOnly(const std::vector<Ref<GameObject>>& groups, int current) {

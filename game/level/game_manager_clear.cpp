@@ -7,6 +7,7 @@
 #include "level/game_manager.h"
 #include "level/mission_table.h"
 #include "progress/saved_keys.h"
+#include "progress/scene_refs.h"
 #include "progress/shared_statics.h"
 #include "store/pref_store.h"
 
@@ -14,13 +15,9 @@ namespace sl {
 
 namespace {
 
-void show(const Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
+using refs::show;
 
-void showInt(const Ref<Text>& label, int v) {
-  if (Text* t = label.get()) t->setInt(v);
-}
+using refs::showInt;
 
 /// The keys of one of the first two episodes' clears.
 struct EpisodeKeys {

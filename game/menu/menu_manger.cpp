@@ -5,16 +5,16 @@
 #include "engine/presentation.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "menu/menu_refs.h"
 #include "platform/device.h"
 #include "platform/pointer.h"
 #include "progress/saved_keys.h"
+#include "progress/scene_refs.h"
 #include "progress/shared_statics.h"
 #include "store/pref_store.h"
 
 namespace sl {
 
-using menu::show;
+using refs::show;
 
 namespace {
 

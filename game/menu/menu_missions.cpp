@@ -4,8 +4,8 @@
 #include "ads/ads_manager.h"
 #include "engine/world.h"
 #include "menu/menu_manger.h"
-#include "menu/menu_refs.h"
 #include "progress/saved_keys.h"
+#include "progress/scene_refs.h"
 
 namespace sl {
 
@@ -28,7 +28,7 @@ void menu_manger::missionChoice(int episode, int level_value) {
                   level_value);
   }
   Select_menuitem(kLoadingPage);
-  menu::show(Shop_Gun_Panel, false);
+  refs::show(Shop_Gun_Panel, false);
   startSequence(loadAds(), "loadAds");
 }
 

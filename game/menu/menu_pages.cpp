@@ -7,13 +7,13 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "menu/menu_manger.h"
-#include "menu/menu_refs.h"
 #include "platform/link_opener.h"
 #include "progress/saved_keys.h"
+#include "progress/scene_refs.h"
 
 namespace sl {
 
-using menu::show;
+using refs::show;
 
 namespace {
 
@@ -22,8 +22,8 @@ constexpr const char* kSettingsBanner = "BottomLeftLarge";
 
 /// Shows entry `on` of a two-button switch and hides the other.
 void showSwitch(const std::vector<Ref<Button>>& pair, int on, int off) {
-  if (Button* b = menu::entry(pair, off)) b->gameObject().setActive(false);
-  if (Button* b = menu::entry(pair, on)) b->gameObject().setActive(true);
+  if (Button* b = refs::entry(pair, off)) b->gameObject().setActive(false);
+  if (Button* b = refs::entry(pair, on)) b->gameObject().setActive(true);
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "menu/menu_manger.h"
-#include "menu/menu_refs.h"
 #include "progress/saved_keys.h"
+#include "progress/scene_refs.h"
 
 namespace sl {
 
-using menu::entry;
-using menu::show;
+using refs::entry;
+using refs::show;
 
 namespace {
 

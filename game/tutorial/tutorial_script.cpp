@@ -4,6 +4,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "progress/saved_keys.h"
+#include "progress/scene_refs.h"
 #include "progress/shared_statics.h"
 #include "store/pref_store.h"
 #include "weapons/weapon_hook_state.h"
@@ -16,9 +17,7 @@ namespace {
 constexpr int kTutorialOrder = -150;
 constexpr float kSlowMotion = 0.1f;
 
-void show(const Ref<GameObject>& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
+using refs::show;
 
 }  // namespace
 
