@@ -78,10 +78,14 @@ void Animation::describe(TypeBuilder<Animation>& t) {
 }
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
-  t.field("clip", &AudioSource::clip)
+  t.clip("clip", &AudioSource::clip)
       .field("volume", &AudioSource::volume)
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("music", &AudioSource::music)
+      .field("spatialBlend", &AudioSource::spatialBlend)
+      .field("minDistance", &AudioSource::minDistance)
+      .field("maxDistance", &AudioSource::maxDistance)
       .state("playing", &AudioSource::playing)
       .state("paused", &AudioSource::paused)
       .op("Play", &AudioSource::play)

@@ -151,6 +151,7 @@ FieldInfo redirectField(const FieldInfo& f, const TypeInfo& companion) {
   r.kind = f.kind;
   r.element = f.element;
   r.state = f.state;
+  r.clip = f.clip;
   r.set = [at, set = f.set, ct](Component* c, const nlohmann::json& v, const RefResolver* res) {
     Component* x = at(c);
     return x ? set(x, v, res) : "the object has no " + ct->name + " beside it";

@@ -54,12 +54,20 @@ class Animation : public Component {
   static void describe(TypeBuilder<Animation>& t);
 };
 
+/// A sound's source. The client mixes a source marked `music` under the music settings and
+/// every other one as an effect; a source with a spatialBlend above 0 pans by its bearing from
+/// the listener and fades between minDistance (full volume) and maxDistance (silent).
 class AudioSource : public Component {
  public:
   std::string clip;
   float volume = 1;
   bool loop = false;
   bool playOnAwake = false;
+  bool music = false;
+  /// 0 plays flat, 1 fully positional.
+  float spatialBlend = 0;
+  float minDistance = 1;
+  float maxDistance = 500;
   bool playing = false;
   /// Changes with every play(), so a renderer can tell a new play from a running one.
   uint32_t playSerial = 0;

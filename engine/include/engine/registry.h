@@ -65,6 +65,8 @@ struct FieldInfo {
   /// Run-time state: the console reads and sets it, scene files may not (they hold only
   /// configuration).
   bool state = false;
+  /// A string that names a sound clip (TypeBuilder::clip).
+  bool clip = false;
   /// Sets the field from JSON; returns an error text, empty on success. `c` is null for statics.
   std::function<std::string(Component* c, const nlohmann::json& v, const RefResolver* r)> set;
   /// The field's value as JSON (objects as {"object": path}).

@@ -395,6 +395,15 @@ class TypeBuilder {
     return *this;
   }
 
+  /// Configuration naming a sound clip (a file of the content's audio folder, empty for none):
+  /// the content check and the client's preload find every clip through this mark.
+  template <class Owner>
+  TypeBuilder& clip(std::string name, std::string Owner::*member) {
+    field(std::move(name), member);
+    t_.fields.back().clip = true;
+    return *this;
+  }
+
   /// Run-time state: read and set by the console; a scene file that sets it is refused.
   template <class V, class Owner>
   TypeBuilder& state(std::string name, V Owner::*member) {
