@@ -90,8 +90,8 @@ void HealthPickup::FreePooledObjects() {
 void HealthPickup::describe(TypeBuilder<HealthPickup>& t) {
   t.field("healthToAdd", &HealthPickup::healthToAdd)
       .field("removeOnUse", &HealthPickup::removeOnUse)
-      .field("pickupSound", &HealthPickup::pickupSound)
-      .field("fullSound", &HealthPickup::fullSound)
+      .clip("pickupSound", &HealthPickup::pickupSound)
+      .clip("fullSound", &HealthPickup::fullSound)
       .field("healthPickupReticle", &HealthPickup::healthPickupReticle)
       .state("FPSPlayerComponent", &HealthPickup::FPSPlayerComponent)
       .op("healpick", &HealthPickup::healpick)

@@ -91,6 +91,16 @@ void onAiLateUpdate(SoldierAI& ai) {
   ai.setEnabled(false);
 }
 
+/// A soldier's shot is heard from its gun: positional, fading out well before the far end of
+/// a mission's yard.
+void onSoldierShot(SoldierAI& ai) {
+  SoundSettings s;
+  s.volume = 0.7f;
+  s.minDistance = 3;
+  s.maxDistance = 90;
+  PointSound::play(ai.world(), ai.fireSound, ai.gameObject().position() + ai.eyeOffset, s);
+}
+
 void onWeaponAim(HandWeapon& w, const RaycastHit&) {
   WeaponHookState* state = WeaponHookState::of(w);
   const PrefStore* store = w.world().service<PrefStore>();
@@ -156,6 +166,7 @@ void connectMissionReactions(PlayerHooks* player, SoldierHooks* soldiers) {
     soldiers->onDeathCheck.connect(&onEnemyDeathCheck);
     soldiers->onHitBoxDamaged.connect(&onHitBoxDamaged);
     soldiers->onAiLateUpdate.connect(&onAiLateUpdate);
+    soldiers->onShot.connect(&onSoldierShot);
   }
 }
 

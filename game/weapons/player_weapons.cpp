@@ -267,7 +267,7 @@ void PlayerWeapons::describe(TypeBuilder<PlayerWeapons>& t) {
       .field("maxWeapons", &PlayerWeapons::maxWeapons)
       .field("gunsvalue", &PlayerWeapons::gunsvalue)
       .field("gunindex", &PlayerWeapons::gunindex)
-      .field("changesnd", &PlayerWeapons::changesnd)
+      .clip("changesnd", &PlayerWeapons::changesnd)
       .field("sunLightObj", &PlayerWeapons::sunLightObj)
       .field("shadeColor", &PlayerWeapons::shadeColor)
       .field("waterMuzzleFlashColor", &PlayerWeapons::waterMuzzleFlashColor)

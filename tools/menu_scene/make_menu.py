@@ -533,7 +533,7 @@ def build():
         {"name": "Sound", "children": [
             {"name": "Music", "components": [
                 {"type": "AudioSource", "clip": "menu_music", "volume": 0.6, "loop": True,
-                 "playOnAwake": True}]},
+                 "playOnAwake": True, "music": True}]},
             {"name": "Click", "components": [
                 {"type": "AudioSource", "clip": "button_click", "volume": 1}]}]},
         canvas("Canvas", 0, pages, dim=BACKDROP),

@@ -180,7 +180,7 @@ def main():
     ap.add_argument("--check", action="store_true", help="exit 1 when the file is out of date")
     args = ap.parse_args()
     path = os.path.join(base.SCENES, SCENE + ".json")
-    text_out = base.scene_text(scene())
+    text_out = base.scene_text(base.with_music(scene()))
     old = open(path).read() if os.path.exists(path) else None
     if old == text_out:
         return 0

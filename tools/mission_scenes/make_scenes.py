@@ -919,6 +919,15 @@ def base_objects(sun_rotation, light_color, ambient):
     ]
 
 
+def with_music(scene):
+    """The scene with its mission music: a looping source the client mixes as music. It goes
+    last, so that it moves no other object's place in the scene."""
+    scene["objects"].append({"name": "MissionMusic", "components": [
+        {"type": "AudioSource", "clip": "mission_music", "volume": 0.5, "loop": True,
+         "playOnAwake": True, "music": True}]})
+    return scene
+
+
 def player_json(pos, yaw, sky, extra_overrides=()):
     return {"name": "Player", "prefab": "prefabs/player_rig.json",
             "position": vec(*pos), "rotation": vec(0, yaw % 360, 0),
@@ -1194,7 +1203,7 @@ def main():
     stale = False
     for name, scene in scenes:
         path = os.path.join(SCENES, name)
-        text_out = scene_text(scene)
+        text_out = scene_text(with_music(scene))
         old = open(path).read() if os.path.exists(path) else None
         if old == text_out:
             continue

@@ -46,8 +46,8 @@ void AmmoBox::describe(TypeBuilder<AmmoBox>& t) {
       .field("ammoToAdd", &AmmoBox::ammoToAdd)
       .field("expireSeconds", &AmmoBox::expireSeconds)
       .field("removeOnUse", &AmmoBox::removeOnUse)
-      .field("pickupSound", &AmmoBox::pickupSound)
-      .field("fullSound", &AmmoBox::fullSound)
+      .clip("pickupSound", &AmmoBox::pickupSound)
+      .clip("fullSound", &AmmoBox::fullSound)
       .op("PickUpItem", &AmmoBox::PickUpItem);
 }
 

@@ -38,7 +38,7 @@ void BodyPart::ApplyDamage(float amount) {
 void BodyPart::describe(TypeBuilder<BodyPart>& t) {
   t.field("soldier", &BodyPart::soldier)
       .field("damageMultiplier", &BodyPart::damageMultiplier)
-      .field("headShotSound", &BodyPart::headShotSound)
+      .clip("headShotSound", &BodyPart::headShotSound)
       .state("headShotState", &BodyPart::headShotState)
       .state("attackerPosition", &BodyPart::attackerPosition)
       .field("headShotRange", &BodyPart::headShotRange)

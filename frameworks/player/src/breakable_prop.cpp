@@ -50,7 +50,7 @@ void BreakableProp::describe(TypeBuilder<BreakableProp>& t) {
       .field("explosionDamage", &BreakableProp::explosionDamage)
       .field("explosionForce", &BreakableProp::explosionForce)
       .field("brokenReplacement", &BreakableProp::brokenReplacement)
-      .field("breakSound", &BreakableProp::breakSound)
+      .clip("breakSound", &BreakableProp::breakSound)
       .state("broken", &BreakableProp::broken)
       .op("ApplyDamage", &BreakableProp::ApplyDamage)
       .op("Break", &BreakableProp::Break);

@@ -57,8 +57,8 @@ void GunPickup::describe(TypeBuilder<GunPickup>& t) {
       .field("ammoToAdd", &GunPickup::ammoToAdd)
       .field("throwReplaced", &GunPickup::throwReplaced)
       .field("removeOnUse", &GunPickup::removeOnUse)
-      .field("pickupSound", &GunPickup::pickupSound)
-      .field("fullSound", &GunPickup::fullSound)
+      .clip("pickupSound", &GunPickup::pickupSound)
+      .clip("fullSound", &GunPickup::fullSound)
       .op("PickUpItem", &GunPickup::PickUpItem);
 }
 

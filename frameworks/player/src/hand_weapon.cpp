@@ -13,6 +13,7 @@
 #include "player/player_character.h"
 #include "player/player_controls.h"
 #include "player/player_hooks.h"
+#include "player/point_sound.h"
 #include "player/pool_root.h"
 #include "player/thrown_grenade.h"
 #include "player/weapon_aim.h"
@@ -24,6 +25,8 @@ namespace sl {
 namespace {
 constexpr double kFlashSeconds = 0.05;
 constexpr double kThrowFollowThrough = 0.25;
+// Impacts are heard near by only.
+const SoundSettings kImpactSound{0.8f, 1, 1, 2, 60};
 }  // namespace
 
 void HandWeapon::awake() {
@@ -221,14 +224,16 @@ bool HandWeapon::fire() {
     for (int i = 0; i < rays; ++i) {
       const Vec3 dir = shotDirection(view);
       RaycastHit hit;
-      if (physics->raycast(origin, dir, hit, q)) handleHit(hit, origin, dir);
+      // One impact sound per shot, however many pellets it has.
+      if (physics->raycast(origin, dir, hit, q)) handleHit(hit, origin, dir, i == 0);
     }
   }
   if (FirstPersonCamera* c = camera_.get()) c->animationAngles.x -= recoil;
   return true;
 }
 
-void HandWeapon::handleHit(const RaycastHit& hit, const Vec3& origin, const Vec3& dir) {
+void HandWeapon::handleHit(const RaycastHit& hit, const Vec3& origin, const Vec3& dir,
+                           bool withSound) {
   if (GameObject* marker = HitPoint.get()) marker->setPosition(hit.point);
   GameObject* target = hit.object;
   if (!target) return;
@@ -247,6 +252,11 @@ void HandWeapon::handleHit(const RaycastHit& hit, const Vec3& origin, const Vec3
     if (PlayerCharacter* p = player_.get()) p->hitTime = static_cast<float>(now);
   if (took == DamageRouter::Receiver::None && !box)
     if (PoolRoot* pool = PoolRoot::of(world())) pool->placeDecal(hit.point, hit.normal, target);
+  if (withSound) {
+    const bool flesh =
+        box || took == DamageRouter::Receiver::BodyPart || took == DamageRouter::Receiver::Soldier;
+    PointSound::play(world(), flesh ? fleshHitSound : surfaceHitSound, hit.point, kImpactSound);
+  }
   if (hit.collider)
     if (Rigidbody* rb = hit.collider->attachedRigidbody(); rb && !rb->isKinematic)
       rb->addForce(dir * force, ForceMode::Impulse);
@@ -334,6 +344,8 @@ Sequence HandWeapon::throwSequence(bool offhand) {
     co_await nextFrame();
   }
   if (Animator* a = weaponAnimator.get()) a->setTrigger("Throw");
+  if (!fireSound.empty())
+    if (auto* audio = gameObject().getComponent<AudioSource>()) audio->playOneShot(fireSound);
   releaseGrenade();
   released_ = true;
   co_await waitSeconds(kThrowFollowThrough);
@@ -429,9 +441,11 @@ void HandWeapon::describe(TypeBuilder<HandWeapon>& t) {
       .field("projectile", &HandWeapon::projectile)
       .field("throwForce", &HandWeapon::throwForce)
       .field("throwDelay", &HandWeapon::throwDelay)
-      .field("fireSound", &HandWeapon::fireSound)
-      .field("emptySound", &HandWeapon::emptySound)
-      .field("reloadSound", &HandWeapon::reloadSound)
+      .clip("fireSound", &HandWeapon::fireSound)
+      .clip("emptySound", &HandWeapon::emptySound)
+      .clip("reloadSound", &HandWeapon::reloadSound)
+      .clip("fleshHitSound", &HandWeapon::fleshHitSound)
+      .clip("surfaceHitSound", &HandWeapon::surfaceHitSound)
       .field("HitPoint", &HandWeapon::HitPoint)
       .op("Fire", [](HandWeapon& w) { w.fire(); })
       .op("Reload", &HandWeapon::Reload)

@@ -20,6 +20,7 @@ namespace {
 constexpr double kDieImageDelay = 3;
 constexpr double kRestartFade = 1.2;
 constexpr float kPainFlashSeconds = 0.5f;
+constexpr float kMaxStepPerFrame = 1;
 }  // namespace
 
 void PlayerCharacter::awake() {
@@ -58,6 +59,7 @@ void PlayerCharacter::update() {
       }
   }
   if (dead() || dt <= 0) return;
+  footsteps();
   if (usePlayerHunger) {
     hungerPoints = std::min(maxHungerPoints, hungerPoints + hungerRate * dt);
     if (hungerPoints >= maxHungerPoints) {
@@ -82,6 +84,22 @@ void PlayerCharacter::update() {
       thirstClock_ = 0;
     }
   }
+}
+
+void PlayerCharacter::footsteps() {
+  const Vec3 here = gameObject().position();
+  const Vec3 d = here - stepFrom_;
+  const float moved = std::sqrt(d.x * d.x + d.z * d.z);
+  const bool wasSet = stepFromSet_;
+  stepFrom_ = here;
+  stepFromSet_ = true;
+  const CharacterMotor* m = motor_.get();
+  // A jump in position (a respawn, a teleport) is no walk.
+  if (!wasSet || !m || !m->grounded || paused || moved > kMaxStepPerFrame) return;
+  stepTravel_ += moved;
+  if (stepTravel_ < std::max(footstepDistance, 0.1f)) return;
+  stepTravel_ = 0;
+  playSound(footstepSound);
 }
 
 void PlayerCharacter::deathTest() {
@@ -231,8 +249,10 @@ void PlayerCharacter::describe(TypeBuilder<PlayerCharacter>& t) {
       .field("survivalDamageInterval", &PlayerCharacter::survivalDamageInterval)
       .field("starvationDamage", &PlayerCharacter::starvationDamage)
       .field("thirstDamage", &PlayerCharacter::thirstDamage)
-      .field("painSound", &PlayerCharacter::painSound)
-      .field("dieSound", &PlayerCharacter::dieSound)
+      .clip("painSound", &PlayerCharacter::painSound)
+      .clip("dieSound", &PlayerCharacter::dieSound)
+      .clip("footstepSound", &PlayerCharacter::footstepSound)
+      .field("footstepDistance", &PlayerCharacter::footstepDistance)
       .field("fadeImage", &PlayerCharacter::fadeImage)
       .state("fadeLevel", &PlayerCharacter::fadeLevel)
       .state("painFlash", &PlayerCharacter::painFlash)

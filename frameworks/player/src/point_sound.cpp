@@ -33,6 +33,10 @@ AudioSource* PointSound::play(World& w, std::string_view clip, const Vec3& posit
     ps->minDistance = s.minDistance;
     ps->maxDistance = s.maxDistance;
   }
+  // The source carries the spatial settings too: the client mixes by the source alone.
+  src->spatialBlend = s.spatialBlend;
+  src->minDistance = s.minDistance;
+  src->maxDistance = s.maxDistance;
   src->clip.assign(clip.data(), clip.size());
   src->volume = s.volume;
   src->loop = false;

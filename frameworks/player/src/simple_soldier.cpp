@@ -74,7 +74,7 @@ void SimpleSoldier::describe(TypeBuilder<SimpleSoldier>& t) {
       .field("useRagdoll", &SimpleSoldier::useRagdoll)
       .field("ragdoll", &SimpleSoldier::ragdoll)
       .field("ragdollForce", &SimpleSoldier::ragdollForce)
-      .field("dieSound", &SimpleSoldier::dieSound)
+      .clip("dieSound", &SimpleSoldier::dieSound)
       .field("removeBodyDelay", &SimpleSoldier::removeBodyDelay)
       .field("onDie", &SimpleSoldier::onDie)
       .state("dead", &SimpleSoldier::dead)

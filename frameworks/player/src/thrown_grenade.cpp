@@ -32,7 +32,7 @@ void ThrownGrenade::describe(TypeBuilder<ThrownGrenade>& t) {
       .field("radius", &ThrownGrenade::radius)
       .field("damage", &ThrownGrenade::damage)
       .field("force", &ThrownGrenade::force)
-      .field("explosionSound", &ThrownGrenade::explosionSound)
+      .clip("explosionSound", &ThrownGrenade::explosionSound)
       .field("explosionEffect", &ThrownGrenade::explosionEffect)
       .field("thrower", &ThrownGrenade::thrower)
       .state("exploded", &ThrownGrenade::exploded)

@@ -69,7 +69,7 @@ void EnemyHitBox::onDisable() {
 void EnemyHitBox::describe(TypeBuilder<EnemyHitBox>& t) {
   t.field("damageMultiplier", &EnemyHitBox::damageMultiplier)
       .field("headshot", &EnemyHitBox::headshot)
-      .field("headshotClip", &EnemyHitBox::headshotClip)
+      .clip("headshotClip", &EnemyHitBox::headshotClip)
       .field("soldier", &EnemyHitBox::soldier)
       .state("hits", &EnemyHitBox::hits)
       .op("ApplyDamage", &EnemyHitBox::ApplyDamage);

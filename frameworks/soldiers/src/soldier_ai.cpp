@@ -137,6 +137,7 @@ void SoldierAI::turnToward(const Vec3& direction) {
 void SoldierAI::shoot() {
   nextShot_ = time().time + 1.0 / std::max(fireRate, 0.01f);
   ++shotsFired;
+  if (SoldierHooks* hooks = SoldierHooks::of(world())) hooks->onShot(*this);
   if (!(world().random().value() < hitChance)) return;
   ++shotsHit;
   GameObject* p = player.get();
@@ -213,6 +214,7 @@ void SoldierAI::describe(TypeBuilder<SoldierAI>& t) {
       .field("damage", &SoldierAI::damage)
       .field("turnSpeed", &SoldierAI::turnSpeed)
       .field("aimTolerance", &SoldierAI::aimTolerance)
+      .clip("fireSound", &SoldierAI::fireSound)
       .state("state", &SoldierAI::state)
       .state("canSeePlayer", &SoldierAI::canSeePlayer)
       .state("alerted", &SoldierAI::alerted)

@@ -115,9 +115,13 @@ class HandWeapon : public Component {
   /// Seconds from the start of a throw to the release.
   float throwDelay = 0.3f;
 
+  /// Shot (a grenade's: its throw), empty click and reload.
   std::string fireSound;
   std::string emptySound;
   std::string reloadSound;
+  /// Played where a shot lands: on a body or hit box, and on anything else.
+  std::string fleshHitSound;
+  std::string surfaceHitSound;
 
   /// Impact marker, moved to every point the weapon hits.
   Ref<GameObject> HitPoint;
@@ -148,7 +152,7 @@ class HandWeapon : public Component {
 
  private:
   void resolvePlayer();
-  void handleHit(const RaycastHit& hit, const Vec3& origin, const Vec3& dir);
+  void handleHit(const RaycastHit& hit, const Vec3& origin, const Vec3& dir, bool withSound);
   void aimHook();
   void updateSprint();
   void setLights(bool on);

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/math.h"
 #include "engine/sequence.h"
 
 namespace sl {
@@ -54,6 +55,9 @@ class PlayerCharacter : public Component {
 
   std::string painSound;
   std::string dieSound;
+  /// Played every `footstepDistance` metres walked on the ground.
+  std::string footstepSound;
+  float footstepDistance = 2.2f;
   /// Drawn over the view while the restart fades to black (optional).
   Ref<Image> fadeImage;
   /// How black the view is, 0 to 1.
@@ -100,6 +104,7 @@ class PlayerCharacter : public Component {
 
  private:
   void playSound(const std::string& clip);
+  void footsteps();
   void deathTest();
   Sequence flashPain();
   Ref<PlayerControls> controls_;
@@ -107,6 +112,10 @@ class PlayerCharacter : public Component {
   Ref<WeaponAim> aim_;
   Ref<FirstPersonCamera> camera_;
   bool died_ = false;
+  /// Footsteps: where the player stood last frame, and the ground covered since the last step.
+  Vec3 stepFrom_;
+  float stepTravel_ = 0;
+  bool stepFromSet_ = false;
   float starveClock_ = 0;
   float thirstClock_ = 0;
 };

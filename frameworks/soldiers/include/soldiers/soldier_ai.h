@@ -6,6 +6,7 @@
 /// player "ApplyDamage" with the shot's damage. Once it has seen the player it goes to where it
 /// saw it last. Its late update sets the body's animation and ends with the game's AI hook.
 
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -43,6 +44,8 @@ class SoldierAI : public Component {
   /// Degrees per second, and how far off the aim may be for it to shoot.
   float turnSpeed = 240;
   float aimTolerance = 10;
+  /// The sound of its shots, which the game plays at the onShot hook.
+  std::string fireSound;
 
   // State, for the game and for tests.
   State state = State::Idle;

@@ -21,6 +21,8 @@ struct SoldierHooks {
   Signal<void(EnemyHitBox&)> onHitBoxDamaged;
   /// At the end of every late update of a base AI component.
   Signal<void(SoldierAI&)> onAiLateUpdate;
+  /// At every shot of a base AI component, hit or miss (the game plays its fireSound).
+  Signal<void(SoldierAI&)> onShot;
 
   /// The hooks of `w`, or null when nothing attaches to the soldiers.
   static SoldierHooks* of(World& w) { return w.service<SoldierHooks>(); }
