@@ -24,6 +24,10 @@ void ClientSettings::load(const PrefStore& store) {
   invertY = read(store, kInvertY) != 0;
   fieldOfView = read(store, kFieldOfView);
   masterVolume = read(store, kMasterVolume);
+  musicVolume = read(store, kMusicVolume);
+  effectsVolume = read(store, kEffectsVolume);
+  musicOn = read(store, kMusicOn) != 0;
+  soundsOn = read(store, kSoundsOn) != 0;
   fullscreen = read(store, kFullscreen) != 0;
   width = read(store, kWidth);
   height = read(store, kHeight);
@@ -34,6 +38,8 @@ void ClientSettings::clamp() {
   mouseSensitivity = clampTo(kMouseSensitivity, mouseSensitivity);
   fieldOfView = clampTo(kFieldOfView, fieldOfView);
   masterVolume = clampTo(kMasterVolume, masterVolume);
+  musicVolume = clampTo(kMusicVolume, musicVolume);
+  effectsVolume = clampTo(kEffectsVolume, effectsVolume);
   width = clampTo(kWidth, width);
   height = clampTo(kHeight, height);
   frameCap = clampTo(kFrameCap, frameCap);
@@ -43,8 +49,9 @@ void ClientSettings::save(PrefStore& store) const {
   ClientSettings c = *this;
   c.clamp();
   const int32_t values[kClientSettingCount] = {
-      c.mouseSensitivity,   c.invertY ? 1 : 0, c.fieldOfView, c.masterVolume,
-      c.fullscreen ? 1 : 0, c.width,           c.height,      c.frameCap};
+      c.mouseSensitivity,   c.invertY ? 1 : 0, c.fieldOfView,     c.masterVolume,
+      c.musicVolume,        c.effectsVolume,   c.musicOn ? 1 : 0, c.soundsOn ? 1 : 0,
+      c.fullscreen ? 1 : 0, c.width,           c.height,          c.frameCap};
   for (int i = 0; i < kClientSettingCount; ++i) store.set(kClientSettings[i].key, values[i]);
 }
 

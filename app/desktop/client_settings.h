@@ -23,6 +23,10 @@ enum ClientSetting : int {
   kInvertY,
   kFieldOfView,
   kMasterVolume,
+  kMusicVolume,
+  kEffectsVolume,
+  kMusicOn,
+  kSoundsOn,
   kFullscreen,
   kWidth,
   kHeight,
@@ -36,6 +40,10 @@ inline constexpr SettingSpec kClientSettings[kClientSettingCount] = {
     {"desktop_invert_y", 0, 0, 1, "1: moving the mouse forward looks down"},
     {"desktop_field_of_view", 60, 40, 110, "vertical field of view in degrees"},
     {"desktop_master_volume", 80, 0, 100, "master volume, percent"},
+    {"desktop_music_volume", 70, 0, 100, "music volume, percent of the master volume"},
+    {"desktop_effects_volume", 100, 0, 100, "sound effects volume, percent of the master volume"},
+    {"desktop_music_on", 1, 0, 1, "0: no music"},
+    {"desktop_sounds_on", 1, 0, 1, "0: no sound effects"},
     {"desktop_fullscreen", 0, 0, 1, "1: fullscreen on the desktop's resolution"},
     {"desktop_width", 1280, 640, 7680, "window width in pixels"},
     {"desktop_height", 720, 360, 4320, "window height in pixels"},
@@ -52,6 +60,11 @@ struct ClientSettings {
   int32_t fieldOfView = kClientSettings[kFieldOfView].defaultValue;
   /// 0 to 100.
   int32_t masterVolume = kClientSettings[kMasterVolume].defaultValue;
+  /// Shares of the master volume, 0 to 100, and the two switches.
+  int32_t musicVolume = kClientSettings[kMusicVolume].defaultValue;
+  int32_t effectsVolume = kClientSettings[kEffectsVolume].defaultValue;
+  bool musicOn = kClientSettings[kMusicOn].defaultValue != 0;
+  bool soundsOn = kClientSettings[kSoundsOn].defaultValue != 0;
   bool fullscreen = kClientSettings[kFullscreen].defaultValue != 0;
   int32_t width = kClientSettings[kWidth].defaultValue;
   int32_t height = kClientSettings[kHeight].defaultValue;

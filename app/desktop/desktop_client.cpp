@@ -131,7 +131,8 @@ bool DesktopClient::boot(std::string& error) {
 }
 
 void DesktopClient::applySettings(bool windowToo) {
-  audio_->setMasterVolume(settings_.masterVolume);
+  audio_->setLevels({settings_.masterVolume, settings_.musicVolume, settings_.effectsVolume,
+                     settings_.musicOn, settings_.soundsOn});
   if (windowToo) {
     window_->setFullscreen(settings_.fullscreen);
     int w = 0, h = 0;

@@ -42,6 +42,14 @@ bool SettingsWindow::draw(ClientSettings& s, bool& closed) {
     hint(kFieldOfView);
     changed |= ImGui::SliderInt("Master volume", &s.masterVolume, 0, 100, "%d%%");
     hint(kMasterVolume);
+    changed |= ImGui::Checkbox("Music", &s.musicOn);
+    hint(kMusicOn);
+    changed |= ImGui::SliderInt("Music volume", &s.musicVolume, 0, 100, "%d%%");
+    hint(kMusicVolume);
+    changed |= ImGui::Checkbox("Sound effects", &s.soundsOn);
+    hint(kSoundsOn);
+    changed |= ImGui::SliderInt("Effects volume", &s.effectsVolume, 0, 100, "%d%%");
+    hint(kEffectsVolume);
     changed |= ImGui::Checkbox("Fullscreen", &s.fullscreen);
     hint(kFullscreen);
     int current = -1;
