@@ -15,6 +15,7 @@
 #include "engine/object.h"
 #include "engine/world.h"
 #include "store/pref_store.h"
+#include "support/desktop_frames.h"
 #include "support/test_support.h"
 
 namespace sl::test {
@@ -173,6 +174,27 @@ TEST_F(DesktopAudio, PositionalSourcesPanByBearingAndFadeWithDistance) {
   EXPECT_LT(mixOf("Right").pan, -0.9f);
   EXPECT_GT(mixOf("Left").pan, 0.9f);
   EXPECT_GT(mixOf("Far").gain, far.gain);
+}
+
+TEST_F(DesktopFrames, TheShippedScenesFindEveryClipAtLoadAndPlayTheirMusicAsMusic) {
+  // Scene, and the path of its music source (the arena has none).
+  const std::pair<const char*, const char*> scenes[] = {
+      {"main_menu", "Sound/Music"}, {"episode1", "MissionMusic"}, {"arena", nullptr}};
+  for (const auto& [scene, musicPath] : scenes) {
+    SCOPED_TRACE(scene);
+    TearDown();  // the client goes before the application it plays
+    if (!startShipped(scene)) continue;
+    if (!client->audio().available()) GTEST_SKIP() << "no audio driver, not even SDL's dummy";
+    frames(2);
+    EXPECT_EQ(client->audio().missingClips(), 0u);
+    if (!musicPath) continue;
+    GameObject* music = app->world().find(musicPath);
+    ASSERT_NE(music, nullptr);
+    VoiceMix m;
+    ASSERT_TRUE(client->audio().voiceOf(*music->getComponent<AudioSource>(), m));
+    EXPECT_TRUE(m.music);
+    EXPECT_GT(m.gain, 0);
+  }
 }
 
 TEST(DesktopAudioSettings, TheSavedAudioSettingsReachThePlayer) {

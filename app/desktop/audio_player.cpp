@@ -104,6 +104,7 @@ Mix_Chunk* AudioPlayer::chunk(const std::string& clip) {
   Mix_Chunk* c = nullptr;
 #ifdef SL_HAVE_MIXER
   const std::filesystem::path rel(clip);
+  bool found = false;
   if (open_ && plainRelative(rel)) {
     // A name with no extension finds the first of the usual formats.
     static constexpr const char* kExtensions[] = {"", ".wav", ".ogg", ".mp3", ".flac"};
@@ -112,11 +113,14 @@ Mix_Chunk* AudioPlayer::chunk(const std::string& clip) {
       p += ext;
       std::error_code ec;
       if (!std::filesystem::is_regular_file(p, ec)) continue;
+      found = true;
       c = Mix_LoadWAV(p.c_str());
       if (!c) log_.write("desktop: cannot decode " + p.string() + " (" + Mix_GetError() + ")");
       break;
     }
   }
+  // Once per name: the content check should have caught it, so say which one it is.
+  if (open_ && !found) log_.write("desktop: no sound clip \"" + clip + "\" in " + dir_.string());
 #endif
   chunks_.emplace(clip, c);
   return c;
