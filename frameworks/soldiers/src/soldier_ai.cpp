@@ -144,6 +144,7 @@ void SoldierAI::shoot() {
   bool stale = receiversOf_.get() != p;
   for (const Receiver& r : receivers_) stale = stale || !r.component;
   if (stale) resolveReceivers(*p);
+  if (SoldierHooks* h = SoldierHooks::of(world())) h->onShotHit(*this, *p);
   const Arg amount = damage;
   for (const Receiver& r : receivers_)
     if (Component* c = r.component.get())
@@ -151,6 +152,8 @@ void SoldierAI::shoot() {
 }
 
 void SoldierAI::update() {
+  // A stopped clock stops the soldier: no look, no turn and no shot while the game is paused.
+  if (time().timeScale <= 0) return;
   GameObject* p = target();
   SoldierNavigation* nav = navigation_.get();
   if (!p) {

@@ -10,6 +10,7 @@
 namespace sl {
 
 class EnemyHitBox;
+class GameObject;
 class SoldierAI;
 class SoldierHealth;
 
@@ -21,6 +22,8 @@ struct SoldierHooks {
   Signal<void(EnemyHitBox&)> onHitBoxDamaged;
   /// At the end of every late update of a base AI component.
   Signal<void(SoldierAI&)> onAiLateUpdate;
+  /// A soldier's shot hit `target` (the player object): just before the damage reaches it.
+  Signal<void(SoldierAI&, GameObject& target)> onShotHit;
 
   /// The hooks of `w`, or null when nothing attaches to the soldiers.
   static SoldierHooks* of(World& w) { return w.service<SoldierHooks>(); }
