@@ -152,8 +152,6 @@ void SoldierAI::shoot() {
 }
 
 void SoldierAI::update() {
-  // A stopped clock stops the soldier: no look, no turn and no shot while the game is paused.
-  if (time().timeScale <= 0) return;
   GameObject* p = target();
   SoldierNavigation* nav = navigation_.get();
   if (!p) {
