@@ -2,6 +2,7 @@
 
 #include "ads/ads_types.h"
 #include "analytics/analytics_types.h"
+#include "hud/hud_types.h"
 #include "level/level_types.h"
 #include "menu/menu_types.h"
 #include "tutorial/tutorial_script.h"
@@ -16,6 +17,7 @@ void registerGameTypes(TypeRegistry& reg) {
   registerWeaponTypes(reg);
   registerLevelTypes(reg);
   registerTutorialTypes(reg);
+  registerHudTypes(reg);
 }
 
 }  // namespace sl

@@ -294,10 +294,14 @@ void DesktopClient::handle(const SDL_Event& e) {
       const ClientCommand cmd = bindings_.key(e.key.keysym.sym, down, toGame ? in : scratch);
       if (cmd == ClientCommand::Settings) {
         settingsWindow_->setVisible(!windowOpen);
-        if (!windowOpen)
+        if (!windowOpen) {
+          // The settings window stops the game as Escape does; closing it leaves the pause
+          // panel up, to be resumed from there.
           letGo();
-        else
+          pressPauseControl();
+        } else {
           app_.commit();
+        }
         applyPointer();
       } else if (cmd == ClientCommand::Screenshot) {
         screenshotKey_ = true;

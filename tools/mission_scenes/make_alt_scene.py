@@ -167,7 +167,7 @@ def scene(seed=71, look=base.LOOK1):
                                 ["Missions2/Mission%02d" % m.index for m in missions_2]))
     blocks = [p.box for p in scenery if "Building" in p.name]
     objects += [
-        base.hud(base.timer_text(TIMER)),
+        base.hud(base.timer_text(TIMER), death_caption="FailPanel/Hint"),
         base.map_overlay(floor, blocks, starts, look["map"]),
         play_controls(), bound_to_controller(base.pause_panel()), fail_panel(),
         clear_panel("ClearPanel", "Next_level", 1), clear_panel("ClearPanel2", "Next_level_2", 2),

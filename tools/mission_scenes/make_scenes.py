@@ -554,10 +554,67 @@ GREEN = [0.45, 0.9, 0.5]
 MUTED = [0.75, 0.78, 0.82]
 
 
-def hud(timer_text):
-    """The HUD (`ui_canvas`): time, enemies left, health, crosshair and the head-shot banner."""
+def bar(name, color, size, offset=(0, 0), rotation=None):
+    o = {"name": name}
+    if rotation is not None:
+        o["rotation"] = [0, 0, rotation]
+    o["components"] = [rect(size=size, offset=offset), {"type": "Image", "color": color}]
+    return o
+
+
+def marker(name, color, gap, length, thick):
+    """A cross of four bars turned 45 degrees around the crosshair, hidden until a hit."""
+    d = gap + length / 2
+    return {"name": name, "active": False, "rotation": [0, 0, 45],
+            "components": [rect(size=(10, 10))], "children": [
+                bar("Up", color, (thick, length), (0, d)),
+                bar("Down", color, (thick, length), (0, -d)),
+                bar("Left", color, (length, thick), (-d, 0)),
+                bar("Right", color, (length, thick), (d, 0))]}
+
+
+def feedback():
+    """The damage flash (whole window, under the rest), the arrow toward the attacker and the
+    hit and kill markers. PlayerHud shows them."""
+    return [
+        {"name": "DamageFlash", "active": False, "components": [
+            STRETCH, {"type": "Image", "color": [0.85, 0.05, 0.03, 0]}]},
+        {"name": "DamageDirection", "active": False, "components": [rect(size=(10, 10))],
+         "children": [bar("Arrow", [0.95, 0.12, 0.08, 0.9], (150, 16), (0, 190)),
+                      bar("Tip", [0.95, 0.12, 0.08, 0.9], (26, 26), (0, 206), 45)]},
+        marker("HitMarker", [1, 1, 1, 0.95], 9, 12, 3),
+        marker("KillMarker", [0.95, 0.15, 0.1, 1], 12, 20, 5),
+    ]
+
+
+def ammo_box(offset):
+    """The weapon in hand: its name over the rounds in the magazine and in reserve."""
+    return image("AmmoBox", [0.05, 0.06, 0.08, 0.7], anchor=(1, 0), pivot=(1, 0),
+                 offset=offset, size=(210, 80), children=[
+                     text("Weapon", "", 20, anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -4),
+                          size=(210, 24), color=MUTED),
+                     text("Ammo", "", 38, anchor=(0.5, 0), pivot=(0.5, 0), offset=(0, 4),
+                          size=(210, 46), color=WHITE)])
+
+
+def player_hud(death_caption, health=None):
+    """The HUD's component: which of its objects show the weapon, the markers and the flash."""
+    c = {"type": "PlayerHud", "player": "Player", "ammoText": "HUD/AmmoBox/Ammo",
+         "weaponText": "HUD/AmmoBox/Weapon", "hitMarker": "HUD/HitMarker",
+         "killMarker": "HUD/KillMarker", "damageFlash": "HUD/DamageFlash",
+         "damageDirection": "HUD/DamageDirection", "deathCaption": death_caption}
+    if health:
+        c["healthFill"] = health
+    return c
+
+
+def hud(timer_text, death_caption="FailPanel/Reason"):
+    """The HUD (`ui_canvas`): time, enemies left, health, the weapon and its rounds, crosshair,
+    hit and kill markers, the damage flash and its arrow, and the head-shot banner."""
     return canvas("HUD", 0, [
+        *feedback(),
         text("Crosshair", "+", 34, size=(40, 40)),
+        ammo_box((-36, 224)),
         image("TimerBox", [0.05, 0.06, 0.08, 0.7], anchor=(0, 1), pivot=(0, 1),
               offset=(20, -20), size=(200, 78), children=[
                   text("Caption", "TIME", 20, anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -4),
@@ -583,7 +640,7 @@ def hud(timer_text):
             rect((0.5, 0.38), (560, 96)), {"type": "Image", "color": [0.1, 0.02, 0.02, 0.75]}],
          "children": [{"name": "Label", "components": [
              STRETCH, {"type": "Text", "text": "HEADSHOT", "fontSize": 72, "color": RED}]}]},
-    ])
+    ], extra=[player_hud(death_caption)])
 
 
 def control(name, label, anchor, offset, size, keys):
@@ -687,7 +744,9 @@ def pause_panel():
 def fail_panel():
     return canvas("FailPanel", 31, [
         card(500),
-        text("Title", "MISSION FAILED", 64, offset=(0, 185), size=(680, 84), color=RED),
+        text("Title", "MISSION FAILED", 64, offset=(0, 195), size=(680, 84), color=RED),
+        # The HUD puts "YOU DIED" here when the player fell; otherwise the clock ran out.
+        text("Reason", "TIME IS UP", 30, offset=(0, 138), size=(600, 36), color=WHITE),
         *points_row("HeadshotPoints", "HEADSHOT POINTS", 95),
         *points_row("KillPoints", "KILL POINTS", 40),
         *points_row("Total", "TOTAL", -25, GOLD),

@@ -19,6 +19,7 @@ DamageRouter::Receiver DamageRouter::deal(GameObject& target, const DamageInfo& 
     return Receiver::Soldier;
   }
   if (auto* player = target.getComponent<PlayerCharacter>()) {
+    if (d.attacker) player->noteDamageSource(d.attackerPosition);
     player->ApplyDamage(d.amount);
     return Receiver::Player;
   }

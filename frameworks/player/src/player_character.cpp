@@ -12,6 +12,8 @@
 #include "player/player_controls.h"
 #include "player/player_hooks.h"
 #include "player/weapon_aim.h"
+#include "soldiers/soldier_ai.h"
+#include "soldiers/soldier_hooks.h"
 #include "update_order.h"
 
 namespace sl {
@@ -43,6 +45,17 @@ void PlayerCharacter::start() {
   // The framework's own hand-over: the weapon the scene names is the one in hand. A game roster
   // starting after this replaces it with its own choice.
   if (HandWeapon* w = weapon.get()) handOver(*w);
+  // A soldier's shot reaches the player through its damage operation, which carries only the
+  // amount; the shooter's position comes through the soldiers' hook just before it.
+  if (SoldierHooks* sh = SoldierHooks::of(world()))
+    sh->onShotHit.connect(*this, [this](SoldierAI& ai, GameObject& target) {
+      if (&target == &gameObject()) noteDamageSource(ai.gameObject().position());
+    });
+}
+
+void PlayerCharacter::noteDamageSource(const Vec3& from) {
+  damageSource = from;
+  damageSourceTime = static_cast<float>(time().time);
 }
 
 void PlayerCharacter::update() {
@@ -238,6 +251,8 @@ void PlayerCharacter::describe(TypeBuilder<PlayerCharacter>& t) {
       .field("weaponRoot", &PlayerCharacter::weaponRoot)
       .state("hitTime", &PlayerCharacter::hitTime)
       .state("damageTime", &PlayerCharacter::damageTime)
+      .state("damageSource", &PlayerCharacter::damageSource)
+      .state("damageSourceTime", &PlayerCharacter::damageSourceTime)
       .field("usePlayerHunger", &PlayerCharacter::usePlayerHunger)
       .field("usePlayerThirst", &PlayerCharacter::usePlayerThirst)
       .state("hungerPoints", &PlayerCharacter::hungerPoints)

@@ -145,6 +145,7 @@ void SoldierAI::shoot() {
   bool stale = receiversOf_.get() != p;
   for (const Receiver& r : receivers_) stale = stale || !r.component;
   if (stale) resolveReceivers(*p);
+  if (SoldierHooks* h = SoldierHooks::of(world())) h->onShotHit(*this, *p);
   const Arg amount = damage;
   for (const Receiver& r : receivers_)
     if (Component* c = r.component.get())

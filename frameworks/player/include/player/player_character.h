@@ -37,6 +37,10 @@ class PlayerCharacter : public Component {
   float hitTime = -1;
   /// Game time of the last damage taken; -1 before any.
   float damageTime = -1;
+  /// Where the last damage with a known origin came from (a soldier's shot, a damage routed
+  /// with its attacker), and the game time it was recorded; -1 before any.
+  Vec3 damageSource;
+  float damageSourceTime = -1;
 
   // Survival options: hunger and thirst rise over time and, once full, cost hit points.
   bool usePlayerHunger = false;
@@ -75,6 +79,8 @@ class PlayerCharacter : public Component {
   /// Takes `damage` (reduced while blocking); ignored while invulnerable or once dead. Sends
   /// "Die" to the player when the hit points fall below 1.
   void ApplyDamage(float damage);
+  /// Records `from` as the origin of the damage about to be applied.
+  void noteDamageSource(const Vec3& from);
   /// The death routine: death sound, movement input stopped, screen fades stopped, and
   /// `dieimage` 3 seconds later.
   void Die();

@@ -10,6 +10,7 @@
 namespace sl {
 
 class EnemyHitBox;
+class GameObject;
 class SoldierAI;
 class SoldierHealth;
 
@@ -23,6 +24,8 @@ struct SoldierHooks {
   Signal<void(SoldierAI&)> onAiLateUpdate;
   /// At every shot of a base AI component, hit or miss (the game plays its fireSound).
   Signal<void(SoldierAI&)> onShot;
+  /// A soldier's shot hit `target` (the player object): just before the damage reaches it.
+  Signal<void(SoldierAI&, GameObject& target)> onShotHit;
 
   /// The hooks of `w`, or null when nothing attaches to the soldiers.
   static SoldierHooks* of(World& w) { return w.service<SoldierHooks>(); }
