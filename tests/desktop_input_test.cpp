@@ -159,7 +159,7 @@ TEST(DesktopInputTable, BadPadEntriesAreRefusedWithTheirName) {
       {R"({"pad": {"actions": {"fire": ["A", "B", "X"]}}})", "at most two"},
       {R"({"actions": {"fire": ["Mouse Left", "F", "G"]}})", "at most two"},
       {R"({"pad": {"move": {"up": ["D-pad Up"]}}})", "forward, back, left and right"},
-      {R"({"pad": {"deadZone": 1.5}})", "pad.deadZone"},
+      {R"({"pad": {"deadZone": 1.5}})", "pad.deadZone: a number from 0.0 to 0.9, got 1.5"},
       {R"({"pad": {"lookSpeed": "fast"}})", "pad.lookSpeed"},
       {R"({"pad": {"buttons": {}}})", "unknown entry \"pad.buttons\""},
       {R"({"pad": []})", "\"pad\" must be an object"},
@@ -446,7 +446,15 @@ TEST_F(DesktopInput, AVirtualPadIsPluggedInPlaysPausesAndIsPulledOut) {
   frames(30);
   EXPECT_NEAR(spy->looked.x, 180.0f * 30 / 60, 0.5f) << "full tilt turns 180 degrees a second";
   EXPECT_FLOAT_EQ(spy->looked.y, 0);
+  // Up looks up; part tilt turns by the square of the travel past the dead zone, for fine aim:
+  // 60 % is half way from the dead zone's edge, a quarter of the speed.
+  spy->looked = {};
   axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  axis(SDL_CONTROLLER_AXIS_RIGHTY, -19660);
+  frames(30);
+  EXPECT_NEAR(spy->looked.y, 180.0f / 4 * 30 / 60, 0.5f);
+  EXPECT_FLOAT_EQ(spy->looked.x, 0);
+  axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
   frames(1);
 
   // Buttons: A jumps, X reloads, and a rebound button plays its new part, not its old one.

@@ -58,6 +58,8 @@ void ControlsPanel::changed() {
   for (int t = 0; t < InputBindings::kTargets; ++t)
     for (int s = 0; s < InputBindings::kSlots; ++s) {
       std::string name = InputBindings::inputName(bindings_.slot(t, s));
+      // The column says "Pad" already.
+      if (InputBindings::padSlot(s) && name.rfind("Pad ", 0) == 0) name.erase(0, 4);
       names_[at(t, s)] = name.empty() ? "-" : std::move(name);
     }
 }
@@ -115,11 +117,11 @@ void ControlsPanel::draw() {
       "Click a slot, then press the key, mouse button or pad button for it (Escape cancels). A "
       "right click empties a slot.");
   if (*note_) ImGui::TextColored({1.0f, 0.6f, 0.3f, 1.0f}, "%s", note_);
-  const ImGuiTableFlags flags =
-      ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV;
-  if (ImGui::BeginTable("bindings", 1 + InputBindings::kSlots, flags, {560, 260})) {
+  const ImGuiTableFlags flags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg |
+                                ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingStretchSame;
+  if (ImGui::BeginTable("bindings", 1 + InputBindings::kSlots, flags, {620, 260})) {
     ImGui::TableSetupScrollFreeze(0, 1);
-    ImGui::TableSetupColumn("Action", ImGuiTableColumnFlags_WidthFixed, 130);
+    ImGui::TableSetupColumn("Action", ImGuiTableColumnFlags_WidthFixed, 120);
     for (const char* c : kColumns) ImGui::TableSetupColumn(c);
     ImGui::TableHeadersRow();
     for (int t = 0; t < InputBindings::kTargets; ++t) {

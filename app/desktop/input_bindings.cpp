@@ -226,8 +226,8 @@ bool InputBindings::load(const nlohmann::json& j, std::string& error) {
         if (key == "deadZone" || key == "lookSpeed") {
           const double lo = key == "deadZone" ? 0.0 : 1.0, hi = key == "deadZone" ? 0.9 : 2000.0;
           if (!value.is_number() || value.get<double>() < lo || value.get<double>() > hi) {
-            error = "pad." + key + ": a number from " + std::to_string(lo) + " to " +
-                    std::to_string(hi) + ", got " + value.dump();
+            error = "pad." + key + ": a number from " + nlohmann::json(lo).dump() + " to " +
+                    nlohmann::json(hi).dump() + ", got " + value.dump();
             return false;
           }
           (key == "deadZone" ? deadZone : lookSpeed) = value.get<float>();
