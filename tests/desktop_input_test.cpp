@@ -499,6 +499,25 @@ TEST_F(DesktopInput, AVirtualPadIsPluggedInPlaysPausesAndIsPulledOut) {
   EXPECT_EQ(counter().pauses, 2);
 }
 
+TEST_F(DesktopInput, APadPresentAtStartIsOpenedOnce) {
+  startPlay();
+  // The test's own hold on the joysticks keeps the virtual pad while one client goes and the
+  // next starts the game-controller layer again, which then reports the pad as added too.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  plug();
+  client.reset();
+  app.reset();
+  start(kPlayScene);
+  EXPECT_EQ(client->gamepads(), 1) << "open before the first frame";
+  frames(2);
+  EXPECT_EQ(client->gamepads(), 1) << "SDL's report of the same pad opens no second one";
+  button(SDL_CONTROLLER_BUTTON_START, true);
+  frames(1);
+  EXPECT_EQ(counter().pauses, 1);
+  unplug();
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 TEST_F(DesktopInput, ThePadMovesTheMenuFocusAndPressesAButton) {
   if (!startShipped("main_menu")) GTEST_SKIP() << "no main_menu in the build list";
   frames(5);

@@ -75,6 +75,7 @@ class DesktopClient {
   bool pressPauseControl();
   /// The settings window's controls section, which rebinds inputs.
   ControlsPanel& controls() { return *controls_; }
+  /// The binding table in use: bindings.json with the player's overrides over it.
   const InputBindings& bindings() const { return bindings_; }
   /// Game controllers open now.
   int gamepads() const;
@@ -85,11 +86,13 @@ class DesktopClient {
   bool listenEvent(const SDL_Event& e);
   /// A game-controller event; false for other events.
   bool padEvent(const SDL_Event& e);
+  /// A pad input went down or up: to the interface's focus, or to the game through the table.
   void padEdge(int button, bool down);
   /// The sticks' walk and look for this frame of `dt` seconds.
   void padSticks(double dt);
   /// True when some of the middle of the window shows the scene rather than the interface.
   bool viewOpen() const;
+  /// Opens or closes the settings window (its key, the pad's Back).
   void toggleSettings();
 
   void handle(const SDL_Event& e);
