@@ -12,6 +12,9 @@
 #include "common/application.h"
 #include "desktop/ad_overlay.h"
 #include "desktop/audio_player.h"
+#include "desktop/binding_overrides.h"
+#include "desktop/controls_panel.h"
+#include "desktop/gamepad_input.h"
 #include "desktop/gl_window.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/settings_window.h"
@@ -47,6 +50,10 @@ DesktopClient::DesktopClient(Application& app, ClientOptions options, std::strin
   renderer_ = std::make_unique<SceneRenderer>(app_.log());
   audio_ = std::make_unique<AudioPlayer>(app_.log(), content / "audio");
   settingsWindow_ = std::make_unique<SettingsWindow>();
+  loadBindingOverrides(app_.prefs(), bindings_);
+  controls_ = std::make_unique<ControlsPanel>(bindings_, app_.prefs());
+  settingsWindow_->setControls(controls_.get());
+  pad_ = std::make_unique<GamepadInput>(app_.log());
   ads_ = std::make_unique<AdOverlay>(app_.world(), config_);
 }
 
@@ -96,6 +103,7 @@ bool DesktopClient::open(std::string& error) {
   painter_ = std::make_unique<UiPainter>(labelFont_);
 
   audio_->open();
+  pad_->open();
   applySettings(false);
   app_.log().write("desktop: " + window_->driver() + " window, OpenGL on " + window_->renderer());
   return true;
@@ -266,7 +274,22 @@ bool DesktopClient::menuKey(int32_t keycode, bool down, bool repeat, bool shift)
   return taken;
 }
 
+void DesktopClient::toggleSettings() {
+  const bool windowOpen = settingsWindow_->visible();
+  settingsWindow_->setVisible(!windowOpen);
+  if (!windowOpen) {
+    // The settings window stops the game as Escape does; closing it leaves the pause panel up,
+    // to be resumed from there.
+    letGo();
+    pressPauseControl();
+  } else {
+    app_.commit();
+  }
+  applyPointer();
+}
+
 void DesktopClient::handle(const SDL_Event& e) {
+  if (listenEvent(e) || padEvent(e)) return;
   ImGui_ImplSDL2_ProcessEvent(&e);
   const ImGuiIO& io = ImGui::GetIO();
   const bool windowOpen = settingsWindow_->visible();
@@ -293,16 +316,7 @@ void DesktopClient::handle(const SDL_Event& e) {
       const bool toGame = !(windowOpen && io.WantCaptureKeyboard) && !ads_->covering();
       const ClientCommand cmd = bindings_.key(e.key.keysym.sym, down, toGame ? in : scratch);
       if (cmd == ClientCommand::Settings) {
-        settingsWindow_->setVisible(!windowOpen);
-        if (!windowOpen) {
-          // The settings window stops the game as Escape does; closing it leaves the pause
-          // panel up, to be resumed from there.
-          letGo();
-          pressPauseControl();
-        } else {
-          app_.commit();
-        }
-        applyPointer();
+        toggleSettings();
       } else if (cmd == ClientCommand::Screenshot) {
         screenshotKey_ = true;
       }
@@ -402,6 +416,7 @@ bool DesktopClient::frame() {
     dt = std::clamp(dt, 0.0, kMaxFrameSeconds);
   }
   lastCounter_ = start;
+  padSticks(dt);
   w.step(dt);
   if (w.loadsCompleted() != loads_) {
     // A new scene: its sounds load now rather than on first play, and nothing stays held.

@@ -27,6 +27,8 @@ namespace sl {
 class Application;
 class AdOverlay;
 class AudioPlayer;
+class ControlsPanel;
+class GamepadInput;
 class GlWindow;
 class SceneRenderer;
 class SettingsWindow;
@@ -71,8 +73,28 @@ class DesktopClient {
   /// Presses the scene's pause control: the first active, interactable button bound to one of
   /// the configured pause operations. False when the scene has none.
   bool pressPauseControl();
+  /// The settings window's controls section, which rebinds inputs.
+  ControlsPanel& controls() { return *controls_; }
+  /// The binding table in use: bindings.json with the player's overrides over it.
+  const InputBindings& bindings() const { return bindings_; }
+  /// Game controllers open now.
+  int gamepads() const;
 
  private:
+  // Game controllers and rebinding (desktop_client_pad.cpp).
+  /// While a slot of the controls section listens, its input goes there; true when taken.
+  bool listenEvent(const SDL_Event& e);
+  /// A game-controller event; false for other events.
+  bool padEvent(const SDL_Event& e);
+  /// A pad input went down or up: to the interface's focus, or to the game through the table.
+  void padEdge(int button, bool down);
+  /// The sticks' walk and look for this frame of `dt` seconds.
+  void padSticks(double dt);
+  /// True when some of the middle of the window shows the scene rather than the interface.
+  bool viewOpen() const;
+  /// Opens or closes the settings window (its key, the pad's Back).
+  void toggleSettings();
+
   void handle(const SDL_Event& e);
   /// A key for the interface's keyboard focus while the pointer is free; true when the interface
   /// took it, so the game does not see it.
@@ -122,6 +144,9 @@ class DesktopClient {
   UiFocus focus_;
   uint8_t menuKeys_ = 0;  ///< the interface's keys held down, one bit each
   float mouseX_ = -1, mouseY_ = -1;
+  std::unique_ptr<ControlsPanel> controls_;
+  std::unique_ptr<GamepadInput> pad_;
+  uint32_t padTaken_ = 0;  ///< pad inputs the interface took, one bit each
 };
 
 }  // namespace sl

@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include "desktop/controls_panel.h"
+
 namespace sl {
 
 namespace {
@@ -19,6 +21,11 @@ constexpr Resolution kResolutions[] = {{1280, 720, "1280 x 720"},   {1366, 768, 
                                        {1600, 900, "1600 x 900"},   {1920, 1080, "1920 x 1080"},
                                        {2560, 1440, "2560 x 1440"}, {3840, 2160, "3840 x 2160"}};
 }  // namespace
+
+void SettingsWindow::setVisible(bool v) {
+  visible_ = v;
+  if (!v && controls_) controls_->cancel();
+}
 
 bool SettingsWindow::draw(ClientSettings& s, bool& closed) {
   closed = false;
@@ -66,6 +73,7 @@ bool SettingsWindow::draw(ClientSettings& s, bool& closed) {
     }
     changed |= ImGui::SliderInt("Frame cap", &s.frameCap, 0, 240, s.frameCap ? "%d fps" : "vsync");
     hint(kFrameCap);
+    if (controls_) controls_->draw();
     if (ImGui::Button("Defaults")) {
       s = ClientSettings{};
       changed = true;
@@ -75,7 +83,7 @@ bool SettingsWindow::draw(ClientSettings& s, bool& closed) {
   }
   ImGui::End();
   if (!open) {
-    visible_ = false;
+    setVisible(false);
     closed = true;
   }
   if (changed) s.clamp();

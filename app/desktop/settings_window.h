@@ -5,16 +5,22 @@
 
 namespace sl {
 
+class ControlsPanel;
+
 class SettingsWindow {
  public:
   bool visible() const { return visible_; }
-  void setVisible(bool v) { visible_ = v; }
+  /// Shows or hides the window; hiding it ends a slot's wait for its input.
+  void setVisible(bool v);
   /// Draws the window while visible and edits `s`; true when a value changed this frame.
   /// `closed` turns true on the frame the player closes it.
   bool draw(ClientSettings& s, bool& closed);
+  /// The section listing the bindings, drawn below the settings; null for none.
+  void setControls(ControlsPanel* controls) { controls_ = controls; }
 
  private:
   bool visible_ = false;
+  ControlsPanel* controls_ = nullptr;
 };
 
 }  // namespace sl
