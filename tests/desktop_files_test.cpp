@@ -18,6 +18,11 @@
 
 namespace fs = std::filesystem;
 
+// Mesa and the D-Bus library keep allocations to process exit on purpose.
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0";
+}
+
 namespace sl::test {
 namespace {
 
