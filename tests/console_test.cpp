@@ -291,7 +291,7 @@ TEST_F(ConsoleTest, AnInterruptedRunAnswersTheFramesThatRan) {
     // The stop arrives while the frame that logs the beacon's second count runs.
     volatile int stop = 0;
     console->setInterruptFlag(&stop);
-    app->log().setSink([&stop](std::string_view l) {
+    app->log().setSink([&stop](std::string_view l, LogLevel) {
       if (l == "beacon: 1") stop = 15;
     });
     const int64_t before = ok("get frame")["value"].get<int64_t>();

@@ -74,7 +74,7 @@ std::vector<std::string> runItem(const fs::path& content, const ContentItem& ite
   opt.logToStderr = false;
   Application app(opt);
   std::vector<std::string> lines(app.log().lines().begin(), app.log().lines().end());
-  app.log().setSink([&lines](std::string_view l) { lines.emplace_back(l); });
+  app.log().setSink([&lines](std::string_view l, LogLevel) { lines.emplace_back(l); });
   World& w = app.world();
   bool loaded = w.loadScene(item.scene.empty() ? "arena" : item.scene);
   if (loaded) w.step(1.0 / 60.0);

@@ -196,13 +196,14 @@ TEST_F(RunnerTest, SigintAndSighupCommitAsSigtermDoes) {
 }
 
 TEST_F(RunnerTest, AStopSignalDuringABlockedStartUpEndsTheRunAtOnce) {
-  // Named pipes that nobody writes: opening one blocks, as a hung disk or share would.
+  // Named pipes that nobody writes: opening one blocks, as a hung disk or share would. (A pipe
+  // as --prefs is refused before any open: it is not a store file.)
   struct Case {
     const char* flag;
     int sig;
   };
   int n = 0;
-  for (const Case& c : {Case{"--script", SIGTERM}, Case{"--prefs", SIGINT}, Case{"--prefs", SIGHUP},
+  for (const Case& c : {Case{"--script", SIGTERM}, Case{"--script", SIGINT}, Case{"--log", SIGHUP},
                         Case{"--log", SIGTERM}}) {
     SCOPED_TRACE(std::string(c.flag) + " " + std::to_string(c.sig));
     const auto fifo = data.path() / ("pipe" + std::to_string(n++));

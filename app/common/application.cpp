@@ -1,6 +1,8 @@
 #include "common/application.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "common/demo.h"
 #include "common/modules.h"
@@ -18,19 +20,32 @@ void registerAllTypes(TypeRegistry& reg) {
 }
 
 Application::Application(AppOptions opt) : opt_(std::move(opt)) {
+  std::string logProblem;
   if (!opt_.logFile.empty()) {
     logFile_.reset(std::fopen(opt_.logFile.c_str(), "a"));
-    if (!logFile_)
-      std::fprintf(stderr, "Cannot open the log file %s; logging to standard error\n",
-                   opt_.logFile.c_str());
+    if (!logFile_) {
+      logProblem = std::strerror(errno);
+      if (!opt_.stderrBesideFile)
+        std::fprintf(stderr, "Cannot open the log file %s; logging to standard error\n",
+                     opt_.logFile.c_str());
+    }
   }
-  log_.setSink([this](std::string_view line) {
-    std::FILE* f = logFile_ ? logFile_.get() : (opt_.logToStderr ? stderr : nullptr);
-    if (!f) return;
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fputc('\n', f);
-    std::fflush(f);
+  log_.setSink([this](std::string_view line, LogLevel level) {
+    auto put = [line](std::FILE* f) {
+      std::fwrite(line.data(), 1, line.size(), f);
+      std::fputc('\n', f);
+      std::fflush(f);
+    };
+    if (logFile_) put(logFile_.get());
+    if (opt_.logToStderr && (!logFile_ || opt_.stderrBesideFile) && level >= opt_.stderrLevel)
+      put(stderr);
   });
+  // Said once, on the terminal: the game plays on without the file.
+  if (!logProblem.empty() && opt_.stderrBesideFile) {
+    std::string line = "Cannot open the log file ";
+    line += opt_.logFile.string() + " (" + logProblem + "); this run keeps no log file";
+    log_.warn(line);
+  }
   registerAllTypes(registry_);
   links_ = std::make_unique<LinkOpener>(
       log_, opt_.headless ? LinkOpener::Mode::Record : LinkOpener::Mode::Spawn);

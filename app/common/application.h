@@ -31,6 +31,11 @@ struct AppOptions {
   bool headless = true;
   /// Copy log lines to standard error (the console keeps standard output for its answers).
   bool logToStderr = true;
+  /// Standard error gets lines of this level and above.
+  LogLevel stderrLevel = LogLevel::Info;
+  /// Standard error gets its lines even while a log file takes them all (the desktop client);
+  /// otherwise the file takes the place of standard error (the headless runner).
+  bool stderrBesideFile = false;
 };
 
 /// Registers every component type of the build: the engine's, each module's, the demo's.

@@ -15,18 +15,18 @@ void ClientConfig::load(const std::filesystem::path& file, Log& log) {
   try {
     j = nlohmann::json::parse(in);
   } catch (const nlohmann::json::parse_error& e) {
-    log.write("desktop: " + file.string() + " is not valid JSON (" + e.what() +
-              "); using the built-in client settings");
+    log.warn("desktop: " + file.string() + " is not valid JSON (" + e.what() +
+             "); using the built-in client settings");
     return;
   }
   if (!j.is_object()) {
-    log.write("desktop: " + file.string() +
-              " must hold a JSON object; using the built-in client settings");
+    log.warn("desktop: " + file.string() +
+             " must hold a JSON object; using the built-in client settings");
     return;
   }
   auto bad = [&](const char* key, const char* want) {
-    log.write("desktop: " + file.string() + ": \"" + key + "\" must be " + want +
-              "; keeping its default");
+    log.warn("desktop: " + file.string() + ": \"" + key + "\" must be " + want +
+             "; keeping its default");
   };
   for (auto& [k, v] : j.items()) {
     if (k == "pauseOps") {
@@ -69,7 +69,7 @@ void ClientConfig::load(const std::filesystem::path& file, Log& log) {
       else
         bad("adVideoLength", "seconds, at or above 0");
     } else {
-      log.write("desktop: " + file.string() + ": unknown key \"" + k + "\" (ignored)");
+      log.warn("desktop: " + file.string() + ": unknown key \"" + k + "\" (ignored)");
     }
   }
 }

@@ -27,10 +27,28 @@ bool parseSize(std::string_view s, int& w, int& h) {
 }  // namespace
 
 const char* clientUsage() {
-  return "usage: strikeline [--windowed | --fullscreen] [--size WxH] [--scene N|NAME]\n"
-         "                  [--prefs PATH] [--log FILE] [--seed N] [--frames N]\n"
-         "                  [--script FILE] [--screenshot FILE.png] [--timing]\n"
-         "       strikeline --headless ...   (no window; see --headless --help)\n";
+  return "usage: strikeline [FLAGS]             play in a window\n"
+         "       strikeline --headless [...]    no window: the automation console (see "
+         "--headless --help)\n"
+         "\n"
+         "  --windowed            play in a window this run (the saved setting stays)\n"
+         "  --fullscreen          play full screen this run (not with --windowed)\n"
+         "  --size WxH            window size this run, each side 64 to 16384\n"
+         "  --scene N|NAME        start in this build position or scene (default: 0, the "
+         "splash)\n"
+         "  --prefs PATH          saved progress (default "
+         "~/.local/share/strikeline/prefs.sqlite3)\n"
+         "  --log FILE            application log (default "
+         "~/.local/state/strikeline/strikeline.log)\n"
+         "  --verbose             every log line on the terminal, not only warnings and "
+         "errors\n"
+         "  --seed N              seed of the game's random numbers (default 1)\n"
+         "  --script FILE         console script to run before the first frame "
+         "(docs/console.md)\n"
+         "  --frames N            quit after N frames, stepped at 1/60 s each\n"
+         "  --screenshot FILE.png write the last frame to FILE.png on exit\n"
+         "  --timing              print the median and 95th-percentile frame times on exit\n"
+         "  --help, -h            this text\n";
 }
 
 bool parseClientOptions(int argc, const char* const* argv, ClientOptions& out, std::string& error) {
@@ -45,10 +63,15 @@ bool parseClientOptions(int argc, const char* const* argv, ClientOptions& out, s
       return true;
     };
     std::string_view v;
-    if (a == "--windowed") {
-      out.fullscreen = false;
-    } else if (a == "--fullscreen") {
-      out.fullscreen = true;
+    if (a == "--windowed" || a == "--fullscreen") {
+      const bool full = a == "--fullscreen";
+      if (out.fullscreen && *out.fullscreen != full) {
+        error = "--windowed and --fullscreen ask for opposite things; give one of them";
+        return false;
+      }
+      out.fullscreen = full;
+    } else if (a == "--verbose") {
+      out.verbose = true;
     } else if (a == "--timing") {
       out.timing = true;
     } else if (a == "--help" || a == "-h") {
@@ -107,6 +130,31 @@ bool parseClientOptions(int argc, const char* const* argv, ClientOptions& out, s
     }
   }
   return true;
+}
+
+int startSceneIndex(const std::string& scene, const std::vector<std::string>& names,
+                    std::string& error) {
+  int index = 0;
+  const bool digits = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+  if (digits) {
+    index = scene.size() > 6 ? -1 : std::stoi(scene);
+  } else if (!scene.empty()) {
+    index = -1;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == scene) {
+        index = static_cast<int>(i);
+        break;
+      }
+  }
+  if (index >= 0 && index < static_cast<int>(names.size())) return index;
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i) list += ", ";
+    list += std::to_string(i) + " " + names[i];
+  }
+  error = "no scene \"";
+  error += scene + "\" in the build list (it has: " + list + ")";
+  return -1;
 }
 
 }  // namespace sl

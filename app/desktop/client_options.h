@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sl {
 
@@ -25,6 +26,8 @@ struct ClientOptions {
   std::filesystem::path script;
   /// Print median and 95th-percentile frame times on exit.
   bool timing = false;
+  /// Every log line on the terminal too, not only warnings and errors.
+  bool verbose = false;
   bool help = false;
 };
 
@@ -33,5 +36,10 @@ const char* clientUsage();
 
 /// Reads argv into `out`; on a bad or unknown flag returns false with `error` saying which.
 bool parseClientOptions(int argc, const char* const* argv, ClientOptions& out, std::string& error);
+
+/// The build position that `scene` (a position or a name; empty is 0) names in a build list of
+/// `names`, or -1 with `error` saying what the list has.
+int startSceneIndex(const std::string& scene, const std::vector<std::string>& names,
+                    std::string& error);
 
 }  // namespace sl

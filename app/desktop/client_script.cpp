@@ -49,7 +49,7 @@ bool ClientScript::run(Application& app, double dt) const {
     const std::string where = "line " + std::to_string(i + 1) + " of " + file_.string();
     if (!console.allOk()) {
       // What follows a failed line would run on a state the script did not mean to reach.
-      log.write("script: stopped at " + where + "; the lines after it are not run");
+      log.error("script: stopped at " + where + "; the lines after it are not run");
       return false;
     }
     if (console.quitRequested()) {

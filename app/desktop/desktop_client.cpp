@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <system_error>
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -31,10 +33,9 @@ constexpr double kMaxFrameSeconds = 0.1;
 constexpr float kLabelFontPixels = 64;
 // Frames at the start of a timed run that warm caches and are left out of the figures.
 constexpr int64_t kWarmupFrames = 10;
+// How long the note saying where a screenshot went stays on screen.
+constexpr double kNoteSeconds = 4;
 
-bool allDigits(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 }  // namespace
 
 DesktopClient::DesktopClient(Application& app, ClientOptions options, std::string program)
@@ -93,8 +94,8 @@ bool DesktopClient::open(std::string& error) {
   if (!config_.font.empty() && std::filesystem::is_regular_file(config_.font, ec))
     labelFont_ = io.Fonts->AddFontFromFileTTF(config_.font.c_str(), kLabelFontPixels);
   if (!labelFont_) {
-    app_.log().write("desktop: cannot read the label font \"" + config_.font +
-                     "\"; labels use the built-in font");
+    app_.log().warn("desktop: cannot read the label font \"" + config_.font +
+                    "\"; labels use the built-in font");
     labelFont_ = io.Fonts->Fonts[0];
   }
   ImGui_ImplSDL2_InitForOpenGL(window_->sdl(), window_->context());
@@ -117,19 +118,10 @@ bool DesktopClient::boot(std::string& error) {
     return false;
   }
   const auto& scenes = w.buildList();
-  int index = 0;
-  if (allDigits(options_.scene)) {
-    index = options_.scene.size() > 6 ? -1 : std::stoi(options_.scene);
-  } else if (!options_.scene.empty()) {
-    index = w.sceneIndex(options_.scene);
-  }
-  if (index < 0 || index >= static_cast<int>(scenes.size())) {
-    std::string names;
-    for (std::size_t i = 0; i < scenes.size(); ++i)
-      names += (i ? ", " : "") + std::to_string(i) + " " + scenes[i].name;
-    error = "no scene \"" + options_.scene + "\" in the build list (it has: " + names + ")";
-    return false;
-  }
+  std::vector<std::string> names;
+  for (const auto& s : scenes) names.push_back(s.name);
+  const int index = startSceneIndex(options_.scene, names, error);
+  if (index < 0) return false;
   if (!w.loadScene(index)) {
     error = "scene " + std::to_string(index) + " (" + scenes[static_cast<std::size_t>(index)].name +
             ") could not be built; the log says why";
@@ -434,11 +426,27 @@ bool DesktopClient::frame() {
   const bool wantShot = !options_.screenshot.empty() && (last || options_.frames == 0);
   if (captureFrames_ || screenshotKey_ || wantShot) picture_ = readFramebuffer(dw, dh);
   if (screenshotKey_) {
+    // The player's pictures folder, named by the wall clock so that a later picture sorts later.
     screenshotKey_ = false;
-    const std::string file = "strikeline-" + std::to_string(w.time().frameCount) + ".png";
+    const std::filesystem::path folder = screenshotFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path file = screenshotFile(folder, std::time(nullptr));
     std::string error;
-    app_.log().write(writePng(picture_, file, error) ? "desktop: screenshot " + file
-                                                     : "desktop: " + error);
+    std::string note;
+    if (writePng(picture_, file, error)) {
+      app_.log().write("desktop: screenshot " + file.string());
+      note = "Screenshot saved to " + file.string();
+    } else {
+      app_.log().error("desktop: screenshot not saved: " + error);
+      note = "Screenshot not saved: " + error;
+    }
+    note_.show(std::move(note), w.time().realTime + kNoteSeconds);
+  }
+  if (!note_.text(w.time().realTime).empty()) {
+    int ww = 0, wh = 0;
+    window_->windowSize(ww, wh);
+    note_.paint(labelFont_, ww, wh, dw, dh, w.time().realTime);
   }
   window_->swap();
   window_->show();

@@ -13,6 +13,7 @@
 #include "desktop/client_settings.h"
 #include "desktop/frame_stats.h"
 #include "desktop/input_bindings.h"
+#include "desktop/screen_note.h"
 #include "desktop/screenshot.h"
 #include "desktop/ui_focus.h"
 #include "desktop/ui_layout.h"
@@ -68,6 +69,8 @@ class DesktopClient {
   const ClientSettings& settings() const { return settings_; }
   const FrameStats& stats() const { return stats_; }
   int64_t framesRun() const { return frames_; }
+  /// The note over the frame (where the last F12 picture went); its text is empty when none shows.
+  const ScreenNote& note() const { return note_; }
   /// True while the client holds the pointer for mouse look (the game's lock or a click).
   bool mouseLook() const { return relative_; }
   /// Presses the scene's pause control: the first active, interactable button bound to one of
@@ -129,6 +132,7 @@ class DesktopClient {
   bool running_ = true;
   bool captureFrames_ = false;
   bool screenshotKey_ = false;  ///< F12 asked for a picture of this frame
+  ScreenNote note_;
   double fixedStep_ = 0;
   uint64_t lastCounter_ = 0;
   int64_t frames_ = 0;

@@ -1,9 +1,14 @@
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <SDL.h>
 
 #include "common/application.h"
+#include "common/user_paths.h"
 #include "desktop/client_options.h"
 #include "desktop/client_script.h"
 #include "desktop/desktop.h"
@@ -14,18 +19,50 @@ namespace sl {
 namespace {
 // The console's step, as the headless runner's default: a script steps the same here and there.
 constexpr double kScriptStep = 1.0 / 60.0;
+
+bool unset(const char* name) {
+  const char* v = std::getenv(name);
+  return v == nullptr || *v == '\0';
+}
+
+// SDL tries every back end it was built with, and some of them print to the terminal when there
+// is nothing for them: libwayland-client complains about XDG_RUNTIME_DIR, and ALSA prints a
+// screenful when the machine has no sound card. Leave out the back ends that cannot work here;
+// a driver the user names is always used as named (an empty name counts as none), and real
+// failures are still reported.
+void chooseSdlDrivers() {
+  if (unset("SDL_VIDEODRIVER") && unset("WAYLAND_DISPLAY"))
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,kmsdrm", SDL_HINT_OVERRIDE);
+  if (unset("SDL_AUDIODRIVER")) {
+    std::error_code ec;
+    bool card = false;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/snd", ec))
+      if (e.path().filename().string().rfind("pcm", 0) == 0) card = true;
+    // Without a card only a sound server can play; none reached: the client plays silently.
+    if (!card)
+      SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio", SDL_HINT_OVERRIDE);
+  }
+}
 }  // namespace
 
 int runDesktopMain(int argc, char** argv) {
   ClientOptions opt;
   std::string error;
   if (!parseClientOptions(argc, argv, opt, error)) {
-    std::fprintf(stderr, "strikeline: %s\n%s", error.c_str(), clientUsage());
+    std::fprintf(stderr, "strikeline: %s (strikeline --help lists the flags)\n", error.c_str());
     return 2;
   }
   if (opt.help) {
     std::fputs(clientUsage(), stdout);
     return 0;
+  }
+  // A store named on purpose must be usable: only the default location plays from memory.
+  if (!opt.prefs.empty()) {
+    const std::string why = explicitPrefsProblem(opt.prefs);
+    if (!why.empty()) {
+      std::fprintf(stderr, "strikeline: --prefs %s: %s\n", opt.prefs.c_str(), why.c_str());
+      return 2;
+    }
   }
   ClientScript script;
   if (!opt.script.empty() && !script.load(opt.script, error)) {
@@ -35,12 +72,33 @@ int runDesktopMain(int argc, char** argv) {
   AppOptions ao;
   ao.headless = false;
   ao.prefs = opt.prefs;
-  ao.logFile = opt.logFile;
   ao.seed = opt.seed;
+  // Everything goes to the log file; the terminal shows what needs the player's attention.
+  ao.logFile = opt.logFile;
+  if (ao.logFile.empty()) {
+    ao.logFile = defaultLogPath();
+    std::error_code ec;  // a folder that cannot be made shows as the file failing to open
+    std::filesystem::create_directories(ao.logFile.parent_path(), ec);
+  }
+  ao.stderrBesideFile = true;
+  ao.stderrLevel = opt.verbose ? LogLevel::Info : LogLevel::Warning;
+  chooseSdlDrivers();
   const std::string program = argc > 0 ? argv[0] : "strikeline";
   int code = 0;
   {
     Application app(ao);
+    // A scene that is not in the build list is a bad flag: said before any window opens.
+    std::vector<std::string> names;
+    for (const auto& entry : app.world().buildList()) names.push_back(entry.name);
+    if (names.empty()) {
+      std::fprintf(stderr, "strikeline: cannot use the build list in %s; the log says why\n",
+                   (app.world().contentDir() / "build.json").c_str());
+      return 1;
+    }
+    if (startSceneIndex(opt.scene, names, error) < 0) {
+      std::fprintf(stderr, "strikeline: --scene %s: %s\n", opt.scene.c_str(), error.c_str());
+      return 2;
+    }
     DesktopClient client(app, opt, program);
     // Scripted runs see the same frames each time.
     if (opt.frames > 0) client.setFixedStep(1.0 / 60.0);

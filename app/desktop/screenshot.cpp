@@ -1,9 +1,13 @@
 #include "desktop/screenshot.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
+
+#include "common/user_paths.h"
 
 namespace sl {
 
@@ -33,6 +37,27 @@ bool writePng(const Picture& p, const std::filesystem::path& file, std::string& 
     return false;
   }
   return true;
+}
+
+std::filesystem::path screenshotFolder() {
+  const char* xdg = std::getenv("XDG_PICTURES_DIR");
+  // As with the other base folders, a relative value is ignored.
+  if (xdg != nullptr && *xdg != '\0' && std::filesystem::path(xdg).is_absolute())
+    return std::filesystem::path(xdg) / "strikeline";
+  return homeFolder() / "Pictures" / "strikeline";
+}
+
+std::filesystem::path screenshotFile(const std::filesystem::path& folder, std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+  const std::string base = std::string("strikeline-") + stamp;
+  std::filesystem::path file = folder / (base + ".png");
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(file, ec)); ++n)
+    file = folder / (base + "-" + std::to_string(n) + ".png");
+  return file;
 }
 
 }  // namespace sl

@@ -2,6 +2,7 @@
 /// Reads the frame back from OpenGL and writes it as a PNG file.
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,5 +25,11 @@ struct Picture {
 Picture readFramebuffer(int width, int height);
 /// Writes `p` as a PNG; false with `error` set when the file cannot be written.
 bool writePng(const Picture& p, const std::filesystem::path& file, std::string& error);
+
+/// Where F12 pictures go: $XDG_PICTURES_DIR/strikeline, else ~/Pictures/strikeline. Computes only.
+std::filesystem::path screenshotFolder();
+/// A name in `folder` for a picture taken at `when` (local time) that no file has yet:
+/// strikeline-YYYY-MM-DD_HH-MM-SS.png, then -2, -3... for more pictures in the same second.
+std::filesystem::path screenshotFile(const std::filesystem::path& folder, std::time_t when);
 
 }  // namespace sl

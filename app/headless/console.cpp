@@ -276,6 +276,27 @@ void Console::addCoreCommands() {
     }
     return true;
   });
+  // A line for a person reading the answers (demo and QA scripts mark their steps with it).
+  addCommand("echo", "echo TEXT...", [](const std::vector<Token>& args, Answer& out, std::string&) {
+    std::string text;
+    for (const Token& t : args) {
+      if (!text.empty()) text += ' ';
+      text += t.text;
+    }
+    out["echo"] = text;
+    return true;
+  });
+  // Every command with its arguments, modules' included, in name order.
+  addCommand("help", "help", [this](const std::vector<Token>& args, Answer& out, std::string& e) {
+    if (!args.empty()) {
+      e = "help takes no argument";
+      return false;
+    }
+    Answer list = Answer::array();
+    for (const auto& [name, command] : commands_) list.push_back(command.usage);
+    out["commands"] = std::move(list);
+    return true;
+  });
   addCommand("quit", "quit", [this](const std::vector<Token>& args, Answer&, std::string&) {
     if (!args.empty()) return false;
     app_.commit();

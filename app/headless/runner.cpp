@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "common/application.h"
+#include "common/user_paths.h"
 #include "headless/console.h"
 
 namespace sl {
@@ -37,6 +39,25 @@ void catchStopSignals() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns so that the loop can commit
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+void help() {
+  std::fputs(
+      "usage: strikeline --headless [FLAGS]   no window: console commands from a script or "
+      "standard input\n"
+      "\n"
+      "  --script FILE      read commands from FILE instead of standard input\n"
+      "  --prefs PATH       saved progress (default ~/.local/share/strikeline/prefs.sqlite3)\n"
+      "  --seed N           seed of the game's random numbers (default 1)\n"
+      "  --dt SECONDS       real time per frame, above 0 and at most 1 (default 1/60)\n"
+      "  --log FILE         append the application log to FILE instead of standard error\n"
+      "  --content DIR      content folder: scenes, prefabs, settings (default: content/)\n"
+      "  --memory MB        the device's memory, as the console's device command sets it\n"
+      "  --os TEXT          the device's operating system text\n"
+      "  --network KIND     the device's network: none, carrier or lan\n"
+      "  --help, -h         this text\n"
+      "Commands: type help, or see docs/console.md.\n",
+      stdout);
 }
 
 void usage() {
@@ -105,7 +126,7 @@ int runHeadlessMain(int argc, char** argv) {
     };
     std::string v;
     if (a == "--help" || a == "-h") {
-      usage();
+      help();
       return 0;
     } else if (a == "--script") {
       if (!value(script)) return usage(), 2;
@@ -143,11 +164,26 @@ int runHeadlessMain(int argc, char** argv) {
     }
   }
 
+  // A store named on purpose must be usable: only the default location plays from memory.
+  if (!opt.prefs.empty()) {
+    const std::string why = explicitPrefsProblem(opt.prefs);
+    if (!why.empty()) {
+      std::fprintf(stderr, "--prefs %s: %s\n", opt.prefs.c_str(), why.c_str());
+      return 2;
+    }
+  }
   int fd = 0;
   if (!script.empty()) {
     fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       std::fprintf(stderr, "cannot read the script %s: %s\n", script.c_str(), std::strerror(errno));
+      return 2;
+    }
+    // A folder opens and only fails at the first read, which would look like an empty script.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      std::fprintf(stderr, "cannot read the script %s: it is a folder\n", script.c_str());
+      ::close(fd);
       return 2;
     }
   }

@@ -27,13 +27,13 @@ bool Component::isActiveAndEnabled() const {
 bool Component::invoke(std::string_view op, double delay) {
   int i = type_->opIndex(op);
   if (i < 0) {
-    world().log().write("Invoke: " + type_->name + " has no operation \"" + std::string(op) +
-                        "\" (on " + object_->path() + ")");
+    world().log().warn("Invoke: " + type_->name + " has no operation \"" + std::string(op) +
+                       "\" (on " + object_->path() + ")");
     return false;
   }
   if (type_->ops[static_cast<std::size_t>(i)].arg != ArgKind::None) {
-    world().log().write("Invoke: " + type_->name + "." + std::string(op) +
-                        " takes an argument and cannot be scheduled");
+    world().log().warn("Invoke: " + type_->name + "." + std::string(op) +
+                       " takes an argument and cannot be scheduled");
     return false;
   }
   world().scheduler().invoke(*this, i, delay);
@@ -57,8 +57,8 @@ bool Component::isInvoking(std::string_view op) const {
 
 void Component::startSequence(Sequence s, std::string_view name) {
   if (!object_->activeInHierarchy()) {
-    world().log().write("Sequence " + std::string(name) + " of " + type_->name +
-                        " not started: " + object_->path() + " is inactive");
+    world().log().warn("Sequence " + std::string(name) + " of " + type_->name +
+                       " not started: " + object_->path() + " is inactive");
     return;
   }
   world().scheduler().start(*this, std::move(s), name);

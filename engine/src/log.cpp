@@ -29,11 +29,11 @@ std::string excerpt(std::string_view text, std::size_t max) {
 
 Log::Log(std::size_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {}
 
-void Log::write(std::string_view line) {
+void Log::add(std::string_view line, LogLevel level) {
   ++total_;
   if (lines_.size() == capacity_) lines_.pop_front();
   lines_.emplace_back(line);
-  if (sink_) sink_(line);
+  if (sink_) sink_(line, level);
 }
 
 }  // namespace sl

@@ -51,7 +51,7 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
   if (p == parent_) return;
   for (GameObject* a = p; a; a = a->parent_)
     if (a == this) {
-      world_->log().write("Cannot parent " + path() + " under its own descendant " + p->path());
+      world_->log().warn("Cannot parent " + path() + " under its own descendant " + p->path());
       return;
     }
   Vec3 wp = position();

@@ -98,9 +98,9 @@ bool Scheduler::resume(std::size_t i) {
       try {
         std::rethrow_exception(err);
       } catch (const std::exception& e) {
-        log_.write(std::string("A sequence of ") + r.owner->type().name + " failed: " + e.what());
+        log_.error(std::string("A sequence of ") + r.owner->type().name + " failed: " + e.what());
       } catch (...) {
-        log_.write(std::string("A sequence of ") + r.owner->type().name + " failed");
+        log_.error(std::string("A sequence of ") + r.owner->type().name + " failed");
       }
     }
     r.stopped = true;

@@ -28,7 +28,7 @@ void firePersistentCalls(World& w, const std::vector<PersistentCall>& calls,
     const TypeInfo* t = w.registry().find(call.component);
     Component* c = target && t ? target->getComponent(*t) : nullptr;
     if (!c) {
-      w.log().write(
+      w.log().warn(
           owner.path() + ": " + std::string(listName) + " binding " + std::to_string(i) +
           (target ? " names " + call.component + ", which " + target->path() + " does not have"
                   : " has no target object (it was destroyed or never set)"));

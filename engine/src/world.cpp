@@ -32,8 +32,8 @@ World::~World() {
 
 bool World::setTimeScale(float s) {
   if (!std::isfinite(s) || s < 0 || s > kMaxTimeScale) {
-    log_.write("Time scale must be a number from 0 to " +
-               std::to_string(static_cast<int>(kMaxTimeScale)) + ", got " + std::to_string(s));
+    log_.warn("Time scale must be a number from 0 to " +
+              std::to_string(static_cast<int>(kMaxTimeScale)) + ", got " + std::to_string(s));
     return false;
   }
   time_.timeScale = s;
@@ -258,7 +258,7 @@ GameObject* World::cloneTree(const GameObject& src, GameObject* parent,
   for (auto& c : src.components_) {
     if (c->destroyed_) continue;
     if (!c->type_->clone) {
-      log_.write("Cannot copy component " + c->type_->name + " of " + src.path());
+      log_.warn("Cannot copy component " + c->type_->name + " of " + src.path());
       continue;
     }
     std::unique_ptr<Component> copy = c->type_->clone(*c);
@@ -352,7 +352,7 @@ GameObject* World::instantiate(const GameObject& original, const Vec3& position,
 GameObject* World::prefab(std::string_view file) {
   std::string error;
   GameObject* root = loadPrefab(file, error);
-  if (!root) log_.write(error);
+  if (!root) log_.warn(error);
   return root;
 }
 
@@ -509,13 +509,13 @@ GameObject* World::mainCamera() const {
 bool World::call(Component& c, std::string_view op, const Arg& arg) {
   const OpInfo* info = c.type().op(op);
   if (!info) {
-    log_.write(c.type().name + " has no operation \"" + std::string(op) + "\" (on " +
-               c.gameObject().path() + ")");
+    log_.warn(c.type().name + " has no operation \"" + std::string(op) + "\" (on " +
+              c.gameObject().path() + ")");
     return false;
   }
   Arg a;
   if (!coerceArg(arg, info->arg, a)) {
-    log_.write(c.type().name + "." + info->name + " takes " + argKindName(info->arg));
+    log_.warn(c.type().name + "." + info->name + " takes " + argKindName(info->arg));
     return false;
   }
   info->call(c, a);
@@ -534,14 +534,14 @@ bool World::sendMessage(GameObject& o, std::string_view op, const Arg& arg) {
     if (!info) continue;
     Arg a;
     if (!coerceArg(arg, info->arg, a)) {
-      log_.write("Message \"" + std::string(op) + "\" to " + o.path() + ": " + c->type().name +
-                 "." + info->name + " takes " + argKindName(info->arg));
+      log_.warn("Message \"" + std::string(op) + "\" to " + o.path() + ": " + c->type().name + "." +
+                info->name + " takes " + argKindName(info->arg));
       continue;
     }
     any = true;
     info->call(*c, a);
   }
-  if (!any) log_.write("Message \"" + std::string(op) + "\" has no receiver on " + o.path());
+  if (!any) log_.warn("Message \"" + std::string(op) + "\" has no receiver on " + o.path());
   return any;
 }
 
@@ -562,20 +562,20 @@ bool World::loadBuildList(const std::filesystem::path& file) {
   // Like any content file: a FIFO or a device in its place must not block the launch.
   std::string text, error;
   if (!readRegularFile(p, text, error)) {
-    log_.write("Cannot read the build list " + p.string() + ": " + error);
+    log_.error("Cannot read the build list " + p.string() + ": " + error);
     return false;
   }
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-    log_.write(p.string() + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
+    log_.warn(p.string() + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
     return false;
   }
   std::vector<SceneEntry> list;
   for (auto& e : j["scenes"]) {
     if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
         !e["file"].is_string()) {
-      log_.write(p.string() + ": scene " + std::to_string(list.size()) +
-                 " needs a \"name\" and a \"file\" string");
+      log_.warn(p.string() + ": scene " + std::to_string(list.size()) +
+                " needs a \"name\" and a \"file\" string");
       return false;
     }
     list.push_back({e["name"].get<std::string>(), e["file"].get<std::string>()});
@@ -593,7 +593,7 @@ int World::sceneIndex(std::string_view name) const {
 bool World::loadScene(std::string_view name) {
   int i = sceneIndex(name);
   if (i < 0) {
-    log_.write("No scene named \"" + std::string(name) + "\" in the build list");
+    log_.warn("No scene named \"" + std::string(name) + "\" in the build list");
     return false;
   }
   return loadScene(i);
@@ -601,8 +601,8 @@ bool World::loadScene(std::string_view name) {
 
 bool World::loadScene(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= build_.size()) {
-    log_.write("No scene at build position " + std::to_string(index) + " (the build list has " +
-               std::to_string(build_.size()) + ")");
+    log_.warn("No scene at build position " + std::to_string(index) + " (the build list has " +
+              std::to_string(build_.size()) + ")");
     return false;
   }
   // A second request in the same frame replaces the first.
@@ -610,7 +610,7 @@ bool World::loadScene(int index) {
   staged_.clear();
   SceneBuilder b(*this, build_[static_cast<std::size_t>(index)].file);
   if (!b.buildScene()) {
-    log_.write(b.error());
+    log_.warn(b.error());
     pendingScene_ = -1;
     return false;
   }

@@ -64,7 +64,7 @@ void AdsManager::start() {
 
   const Device* device = world().service<Device>();
   if (!device) {
-    world().log().write("AdsManager: the world has no device service; ads stay off");
+    world().log().warn("AdsManager: the world has no device service; ads stay off");
     return;
   }
   const int m = device->memoryMb();

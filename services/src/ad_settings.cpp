@@ -18,20 +18,20 @@ AdSettings loadAdSettings(const std::filesystem::path& file, Log& log) {
   AdSettings s;
   std::ifstream in(file);
   if (!in) {
-    log.write("Ad settings: " + file.string() + " not found; using the defaults");
+    log.warn("Ad settings: " + file.string() + " not found; using the defaults");
     return s;
   }
   std::stringstream text;
   text << in.rdbuf();
   nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
   if (!doc.is_object()) {
-    log.write("Ad settings: " + file.string() +
-              " is not a JSON object; using the defaults (expected {\"loadDelay\": 0.5, ...})");
+    log.warn("Ad settings: " + file.string() +
+             " is not a JSON object; using the defaults (expected {\"loadDelay\": 0.5, ...})");
     return s;
   }
   auto bad = [&](const std::string& key, const char* expected) {
-    log.write("Ad settings: " + file.string() + ": \"" + key + "\" must be " + expected +
-              "; keeping the default");
+    log.warn("Ad settings: " + file.string() + ": \"" + key + "\" must be " + expected +
+             "; keeping the default");
   };
   for (auto& [key, v] : doc.items()) {
     if (key == "loadDelay") {
@@ -71,7 +71,7 @@ AdSettings loadAdSettings(const std::filesystem::path& file, Log& log) {
       else
         bad(key, "a whole number from 1 to 1000000");
     } else {
-      log.write("Ad settings: " + file.string() + ": unknown key \"" + key + "\" ignored");
+      log.warn("Ad settings: " + file.string() + ": unknown key \"" + key + "\" ignored");
     }
   }
   return s;

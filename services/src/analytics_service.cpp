@@ -223,7 +223,7 @@ void AnalyticsService::reportFailure() {
     writer_->reportPending = false;
     text = std::move(writer_->report);
   }
-  log_.write(text);
+  log_.warn(text);
 }
 
 }  // namespace sl

@@ -80,7 +80,7 @@ void SimulatedAdService::initDisplay(std::string_view appId) {
   r.id = appId;
   record(std::move(r));
   if (appId.empty()) {
-    world_.log().write(
+    world_.log().warn(
         "Ad layer: initialise refused: the application id is empty; set it in the settings");
     return;
   }
@@ -128,10 +128,10 @@ void SimulatedAdService::loadAd(uint64_t id) {
   p.ticket = ++ad->loadTicket;
   p.due = now();
   if (ad->unit.empty()) {
-    world_.log().write(std::string("Ad layer: request refused: the ") +
-                       (ad->kind == AdKind::Banner ? "banner of slot " + std::to_string(ad->slot)
-                                                   : std::string("interstitial")) +
-                       " has no unit id; set it in the settings");
+    world_.log().warn(std::string("Ad layer: request refused: the ") +
+                      (ad->kind == AdKind::Banner ? "banner of slot " + std::to_string(ad->slot)
+                                                  : std::string("interstitial")) +
+                      " has no unit id; set it in the settings");
     p.message = "Empty ad unit id";
   } else if (!networkReachable()) {
     p.message = "No network connection";
@@ -180,11 +180,11 @@ void SimulatedAdService::showInterstitial(uint64_t id) {
   if (!ad || ad->released) return;
   record(bannerRecord(*ad, AdOp::Show));
   if (ad->load != LoadState::Loaded) {
-    world_.log().write("Ad layer: interstitial show ignored: it has not loaded");
+    world_.log().warn("Ad layer: interstitial show ignored: it has not loaded");
     return;
   }
   if (screen_.kind != ScreenKind::None) {
-    world_.log().write("Ad layer: interstitial show ignored: another ad is on screen");
+    world_.log().warn("Ad layer: interstitial show ignored: another ad is on screen");
     return;
   }
   // An interstitial shows once; showing it again needs a new load.
@@ -217,7 +217,7 @@ void SimulatedAdService::initVideo(std::string_view gameId, bool testMode) {
   r.test = testMode;
   record(std::move(r));
   if (gameId.empty()) {
-    world_.log().write(
+    world_.log().warn(
         "Video layer: initialise refused: the game id is empty; set it in the settings");
     return;
   }
@@ -241,8 +241,8 @@ void SimulatedAdService::showVideo(std::string_view placement, ShowOptions optio
   end.step = Step::VideoEnd;
   end.due = now();
   if (!videoReady(placement)) {
-    world_.log().write("Video layer: show of placement \"" + std::string(placement) +
-                       "\" failed: it is not ready");
+    world_.log().warn("Video layer: show of placement \"" + std::string(placement) +
+                      "\" failed: it is not ready");
     end.result = ShowResult::Failed;
     end.heard = subscribe(std::move(options));
     queue(std::move(end));

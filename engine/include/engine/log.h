@@ -21,15 +21,23 @@ inline constexpr std::size_t kExcerptBytes = 200;
 /// bytes)"), so that a huge value or path cannot flood a line; shorter text is returned whole.
 std::string excerpt(std::string_view text, std::size_t max = kExcerptBytes);
 
+/// How much a line matters to the person at the terminal: the desktop client shows warnings and
+/// errors there and keeps the rest for its log file.
+enum class LogLevel { Info, Warning, Error };
+
 class Log {
  public:
-  using Sink = std::function<void(std::string_view line)>;
+  using Sink = std::function<void(std::string_view line, LogLevel level)>;
 
   /// capacity: how many of the newest lines the buffer keeps.
   explicit Log(std::size_t capacity = 1000);
 
   /// Appends one line (no trailing newline) to the buffer and hands it to the sink.
-  void write(std::string_view line);
+  void write(std::string_view line) { add(line, LogLevel::Info); }
+  /// write() for something the player or a content author should fix (a fallback, a refusal).
+  void warn(std::string_view line) { add(line, LogLevel::Warning); }
+  /// write() for a failure: something asked for did not happen.
+  void error(std::string_view line) { add(line, LogLevel::Error); }
 
   /// Replaces the sink; an empty sink keeps lines in the buffer only.
   void setSink(Sink sink) { sink_ = std::move(sink); }
@@ -44,6 +52,8 @@ class Log {
   void clear() { lines_.clear(); }
 
  private:
+  void add(std::string_view line, LogLevel level);
+
   std::size_t capacity_;
   std::size_t total_ = 0;
   std::deque<std::string> lines_;

@@ -192,7 +192,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
                            const RaycastQuery& query) const {
   impl_->flush();
   if (!isFinite(origin) || !isFinite(direction) || std::isnan(query.maxDistance)) {
-    impl_->world.log().write(
+    impl_->world.log().warn(
         "Physics: refused a ray cast with a non-finite origin, direction or length" +
         (query.ignore ? " from " + query.ignore->path() : std::string()) + "; it hits nothing");
     return false;
@@ -250,7 +250,7 @@ void PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<C
   impl_->flush();
   out.clear();
   if (!isFinite(center) || std::isnan(radius)) {
-    impl_->world.log().write(
+    impl_->world.log().warn(
         "Physics: refused a sphere overlap with a non-finite centre or radius; it finds nothing");
     return;
   }

@@ -80,7 +80,7 @@ void PhysicsWorld::fixedStep(float dt) {
       impl_->gravityRefused = false;
     } else if (!impl_->gravityRefused) {
       impl_->gravityRefused = true;
-      impl_->world.log().write("Physics: refused a non-finite gravity; keeping the last good one");
+      impl_->world.log().warn("Physics: refused a non-finite gravity; keeping the last good one");
     }
   }
   impl_->step(dt);
@@ -103,8 +103,8 @@ std::size_t PhysicsWorld::colliderCount() const {
 // ------------------------------------------------------------------ refusals
 
 void PhysicsWorld::Impl::refuse(const GameObject& o, std::string_view what) const {
-  world.log().write("Physics: refused a non-finite " + std::string(what) + " for " + o.path() +
-                    "; keeping the last good value");
+  world.log().warn("Physics: refused a non-finite " + std::string(what) + " for " + o.path() +
+                   "; keeping the last good value");
 }
 
 void PhysicsWorld::Impl::refusePose(const GameObject& o, bool& latch) const {
@@ -116,8 +116,8 @@ void PhysicsWorld::Impl::refusePose(const GameObject& o, bool& latch) const {
 
 void PhysicsWorld::Impl::resetBody(Rigidbody::Body& r) {
   btRigidBody& body = *r.body;
-  world.log().write("Physics: the simulation of " + r.rigidbody->gameObject().path() +
-                    " left the finite range; it is put back where it last was, at rest");
+  world.log().warn("Physics: the simulation of " + r.rigidbody->gameObject().path() +
+                   " left the finite range; it is put back where it last was, at rest");
   const btTransform t(toBt(r.rotation), toBt(r.pose));
   body.setWorldTransform(t);
   body.setInterpolationWorldTransform(t);
@@ -285,9 +285,9 @@ bool PhysicsWorld::Impl::admit(const GameObject& what) {
   if (dynamics.getNumCollisionObjects() < kMaxObjects - 1) return true;
   if (!warnedFull) {
     warnedFull = true;
-    world.log().write("Physics: more than " + std::to_string(kMaxObjects - 1) +
-                      " colliders and bodies; " + what.path() +
-                      " and any further ones are left out of the simulation");
+    world.log().warn("Physics: more than " + std::to_string(kMaxObjects - 1) +
+                     " colliders and bodies; " + what.path() +
+                     " and any further ones are left out of the simulation");
   }
   return false;
 }
@@ -342,8 +342,8 @@ void PhysicsWorld::Impl::rebuildRigid(Rigidbody::Body& r) {
   const bool kinematic = rb.isKinematic;
   float mass = rb.mass;
   if (!kinematic && !(mass > 0 && std::isfinite(mass))) {
-    world.log().write("Rigidbody on " + owner.path() +
-                      ": mass must be a number above 0; using 1 (set \"mass\" in the scene)");
+    world.log().warn("Rigidbody on " + owner.path() +
+                     ": mass must be a number above 0; using 1 (set \"mass\" in the scene)");
     mass = 1;
   }
   btVector3 inertia(0, 0, 0);
@@ -461,8 +461,8 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::buildShape(Collider::Body&
                                                                  const ShapeForm& form) const {
   const Collider& c = *b.collider;
   auto complain = [&](const char* what) {
-    world.log().write(c.type().name + " on " + c.gameObject().path() + ": " + what +
-                      "; using a tiny shape instead");
+    world.log().warn(c.type().name + " on " + c.gameObject().path() + ": " + what +
+                     "; using a tiny shape instead");
   };
   switch (form.kind) {
     case ShapeKind::Box: {

@@ -35,8 +35,8 @@ namespace {
 /// False, with a log line naming the body's object, for a value the simulation cannot take.
 bool acceptable(Rigidbody& r, const Vec3& v, const char* what) {
   if (isFinite(v)) return true;
-  r.world().log().write("Physics: refused a non-finite " + std::string(what) + " for " +
-                        r.gameObject().path() + "; keeping the last good value");
+  r.world().log().warn("Physics: refused a non-finite " + std::string(what) + " for " +
+                       r.gameObject().path() + "; keeping the last good value");
   return false;
 }
 

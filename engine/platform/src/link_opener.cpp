@@ -56,8 +56,8 @@ LinkOpener::~LinkOpener() {
 bool LinkOpener::open(std::string_view link) {
   reap();
   if (std::string_view why = linkRefusal(link); !why.empty()) {
-    log_.write("links: refused to open \"" + printableLine(excerpt(link)) +
-               "\": " + std::string(why));
+    log_.warn("links: refused to open \"" + printableLine(excerpt(link)) +
+              "\": " + std::string(why));
     return false;
   }
   std::string owned(link);
@@ -88,7 +88,7 @@ bool LinkOpener::open(std::string_view link) {
   int err = posix_spawnp(&pid, program_.c_str(), nullptr, &attr, argv, environ);
   posix_spawnattr_destroy(&attr);
   if (err != 0) {
-    log_.write("links: could not open \"" + printableLine(excerpt(link)) + "\": " + program_ +
+    log_.error("links: could not open \"" + printableLine(excerpt(link)) + "\": " + program_ +
                ": " + std::strerror(err));
     return false;
   }

@@ -589,12 +589,12 @@ bool PrefStore::moveAside(const std::string& reason, bool walOnly) {
     }
   }
   if (walOnly) {
-    log_.write("prefs: " + what + " (" + reason + "); moved it aside to " + target +
-               "-wal and kept the store file");
+    log_.warn("prefs: " + what + " (" + reason + "); moved it aside to " + target +
+              "-wal and kept the store file");
     return true;
   }
-  log_.write("prefs: " + what + " (" + reason + "); moved it aside to " + target +
-             " and started a new store file");
+  log_.warn("prefs: " + what + " (" + reason + "); moved it aside to " + target +
+            " and started a new store file");
   // Whatever memory holds is now the best copy; the new file must receive all of it.
   for (const auto& entry : values_) dirty_.insert(entry.first);
   return true;
@@ -617,7 +617,7 @@ void PrefStore::adoptFileRows(Rows rows) {
 }
 
 bool PrefStore::reportUnavailable(const std::string& what) {
-  if (!reported_) log_.write("prefs: " + what);
+  if (!reported_) log_.warn("prefs: " + what);
   reported_ = true;
   return false;
 }

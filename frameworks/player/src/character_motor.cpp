@@ -26,8 +26,8 @@ void CharacterMotor::awake() {
 
 void CharacterMotor::start() {
   if (!controls_)
-    world().log().write("CharacterMotor on " + gameObject().path() +
-                        ": no PlayerControls on the object; the player cannot move");
+    world().log().warn("CharacterMotor on " + gameObject().path() +
+                       ": no PlayerControls on the object; the player cannot move");
 }
 
 float CharacterMotor::halfHeight() const {

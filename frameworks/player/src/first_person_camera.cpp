@@ -19,8 +19,8 @@ void FirstPersonCamera::awake() {
 void FirstPersonCamera::start() {
   GameObject* p = playerObj.get();
   if (!p) {
-    world().log().write("FirstPersonCamera on " + gameObject().path() +
-                        ": playerObj is empty; set it to the player object");
+    world().log().warn("FirstPersonCamera on " + gameObject().path() +
+                       ": playerObj is empty; set it to the player object");
     return;
   }
   controls_ = p->getComponent<PlayerControls>();

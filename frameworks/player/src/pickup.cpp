@@ -44,9 +44,9 @@ void Pickup::onTriggerEnter(Collider& other) {
 void Pickup::PickUpItem(GameObject* user) {
   PlayerCharacter* p = user ? user->getComponent<PlayerCharacter>() : nullptr;
   if (!p) {
-    world().log().write(gameObject().path() +
-                        ": PickUpItem needs the player object (with a "
-                        "PlayerCharacter) as its argument");
+    world().log().warn(gameObject().path() +
+                       ": PickUpItem needs the player object (with a "
+                       "PlayerCharacter) as its argument");
     return;
   }
   player_ = p;

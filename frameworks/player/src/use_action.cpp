@@ -15,9 +15,9 @@ void UseAction::start() {
   if (FirstPersonCamera* c = camera_.get())
     if (GameObject* p = c->playerObj.get()) player_ = p->getComponent<PlayerCharacter>();
   if (!player_)
-    world().log().write("UseAction on " + gameObject().path() +
-                        ": put it beside a FirstPersonCamera whose playerObj has a "
-                        "PlayerCharacter");
+    world().log().warn("UseAction on " + gameObject().path() +
+                       ": put it beside a FirstPersonCamera whose playerObj has a "
+                       "PlayerCharacter");
 }
 
 void UseAction::update() {

@@ -68,8 +68,8 @@ void NavSurface::ensureBuilt() {
   built_ = true;
   float cell = cellSize;
   if (!(cell >= 0.05f)) {
-    world().log().write("NavSurface on " + gameObject().path() +
-                        ": cellSize must be at least 0.05; using 0.5");
+    world().log().warn("NavSurface on " + gameObject().path() +
+                       ": cellSize must be at least 0.05; using 0.5");
     cell = 0.5f;
   }
   const float sx = std::max(size.x, cell), sz = std::max(size.y, cell);

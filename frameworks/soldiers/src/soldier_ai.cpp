@@ -100,8 +100,8 @@ void SoldierAI::resolveReceivers(GameObject& p) {
   }
   if (receivers_.empty() && !warnedNoReceiver_) {
     warnedNoReceiver_ = true;
-    world().log().write("SoldierAI on " + gameObject().path() + ": the player object " + p.path() +
-                        " has no operation \"ApplyDamage\" taking a number, so shots hurt nobody");
+    world().log().warn("SoldierAI on " + gameObject().path() + ": the player object " + p.path() +
+                       " has no operation \"ApplyDamage\" taking a number, so shots hurt nobody");
   }
 }
 
