@@ -484,8 +484,9 @@ TEST_F(DesktopInput, AVirtualPadIsPluggedInPlaysPausesAndIsPulledOut) {
   press(SDL_CONTROLLER_BUTTON_START);
   EXPECT_EQ(counter().pauses, 1);
   EXPECT_FALSE(client->mouseLook());
-  // Back opens the settings window and closes it again.
+  // Back opens the settings window, which stops the game as Escape does, and closes it again.
   press(SDL_CONTROLLER_BUTTON_BACK);
+  EXPECT_EQ(counter().pauses, 2);
   press(SDL_CONTROLLER_BUTTON_BACK);
 
   // Pulled out mid-fight: nothing stays held and the game waits.
@@ -496,7 +497,7 @@ TEST_F(DesktopInput, AVirtualPadIsPluggedInPlaysPausesAndIsPulledOut) {
   frames(2);
   EXPECT_EQ(client->gamepads(), 0);
   EXPECT_FALSE(spy->seen.held(Action::Fire));
-  EXPECT_EQ(counter().pauses, 2);
+  EXPECT_EQ(counter().pauses, 3);
 }
 
 TEST_F(DesktopInput, APadPresentAtStartIsOpenedOnce) {

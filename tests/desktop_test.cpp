@@ -747,9 +747,12 @@ TEST_F(DesktopFrames, MouseClicksPressButtonsAndEscapePressesThePauseControl) {
   EXPECT_EQ(counter().hits, 1);
   EXPECT_TRUE(client->mouseLook()) << "a click on the view holds the pointer for mouse look";
 
-  // Escape lets go of the pointer and presses the pause control.
+  // Escape lets go of the pointer and presses the pause control, once, even when other keys
+  // follow in the same frame.
   key(SDLK_ESCAPE, true);
   key(SDLK_ESCAPE, false);
+  key(SDLK_w, true);
+  key(SDLK_w, false);
   frames(1);
   EXPECT_EQ(counter().pauses, 1);
   EXPECT_FALSE(client->mouseLook());

@@ -82,8 +82,8 @@ bool AudioPlayer::open() {
     return false;
   }
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log_.write(std::string("desktop: cannot open the audio device (") + Mix_GetError() +
-               "); playing silently");
+    log_.warn(std::string("desktop: cannot open the audio device (") + Mix_GetError() +
+              "); playing silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -115,12 +115,12 @@ Mix_Chunk* AudioPlayer::chunk(const std::string& clip) {
       if (!std::filesystem::is_regular_file(p, ec)) continue;
       found = true;
       c = Mix_LoadWAV(p.c_str());
-      if (!c) log_.write("desktop: cannot decode " + p.string() + " (" + Mix_GetError() + ")");
+      if (!c) log_.warn("desktop: cannot decode " + p.string() + " (" + Mix_GetError() + ")");
       break;
     }
   }
   // Once per name: the content check should have caught it, so say which one it is.
-  if (open_ && !found) log_.write("desktop: no sound clip \"" + clip + "\" in " + dir_.string());
+  if (open_ && !found) log_.warn("desktop: no sound clip \"" + clip + "\" in " + dir_.string());
 #endif
   chunks_.emplace(clip, c);
   return c;

@@ -306,13 +306,16 @@ void DesktopClient::handle(const SDL_Event& e) {
       // Typing into the settings window is not play; the key that closes it still works.
       InputState scratch;
       const bool toGame = !(windowOpen && io.WantCaptureKeyboard) && !ads_->covering();
+      // Only the key that makes the press presses the pause control, not every later key of
+      // the same frame.
+      const bool pauseBefore = in.pressed(Action::Pause);
       const ClientCommand cmd = bindings_.key(e.key.keysym.sym, down, toGame ? in : scratch);
       if (cmd == ClientCommand::Settings) {
         toggleSettings();
       } else if (cmd == ClientCommand::Screenshot) {
         screenshotKey_ = true;
       }
-      if (toGame && down && in.pressed(Action::Pause)) {
+      if (toGame && down && !pauseBefore && in.pressed(Action::Pause)) {
         letGo();
         pressPauseControl();
       }

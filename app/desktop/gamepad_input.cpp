@@ -61,7 +61,7 @@ void GamepadInput::add(int deviceIndex) {
   if (find(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
   SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
   if (!c) {
-    log_.write(std::string("desktop: cannot open a game controller: ") + SDL_GetError());
+    log_.warn(std::string("desktop: cannot open a game controller: ") + SDL_GetError());
     return;
   }
   Pad p;

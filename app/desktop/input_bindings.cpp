@@ -256,20 +256,20 @@ bool InputBindings::load(const nlohmann::json& j, std::string& error) {
 bool InputBindings::loadFile(const std::filesystem::path& file, Log& log) {
   std::ifstream in(file);
   if (!in) {
-    log.write("desktop: cannot read the key bindings " + file.string() +
-              "; no key or button does anything until it is restored");
+    log.warn("desktop: cannot read the key bindings " + file.string() +
+             "; no key or button does anything until it is restored");
     return false;
   }
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(in);
   } catch (const nlohmann::json::parse_error& e) {
-    log.write("desktop: " + file.string() + " is not valid JSON: " + e.what());
+    log.warn("desktop: " + file.string() + " is not valid JSON: " + e.what());
     return false;
   }
   std::string error;
   if (!load(j, error)) {
-    log.write("desktop: " + file.string() + ": " + error);
+    log.warn("desktop: " + file.string() + ": " + error);
     return false;
   }
   return true;
