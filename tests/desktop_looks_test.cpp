@@ -1,6 +1,6 @@
 // requires: sl_desktop
 // How the 3D view looks in real frames (Mesa's software renderer, off screen): the sun's
-// shadows, fog into the sky and glowing shapes.
+// shadows, fog into the sky, glowing shapes and the soldiers' figures.
 
 #include <algorithm>
 #include <cstdlib>
@@ -162,6 +162,34 @@ TEST_F(DesktopLooks, AGlowingFlashIsBrightInTheDark) {
   // What stands in front of a flash hides it.
   EXPECT_LT(at({1.2f, 0, -2})[0], 10);
   EXPECT_EQ(client->renderer().drawnLastFrame(), 3);
+}
+
+bool skin(const uint8_t* p) {
+  return p[0] > 90 && p[0] > p[1] && p[1] > p[2] && p[0] - p[2] > 40;
+}
+bool uniformGreen(const uint8_t* p) {
+  return p[1] > p[0] && p[0] > p[2] && p[1] - p[2] > 20;
+}
+
+TEST_F(DesktopLooks, ASoldierReadsAsAFigureFromThePlayersEyes) {
+  if (!startShipped("arena")) GTEST_SKIP() << "no arena in the build list";
+  frames(3);
+  GameObject* target = app->world().findByPath("Target");
+  ASSERT_TRUE(target);
+  const GameObject* head = target->find("Head");
+  const GameObject* body = target->find("Body");
+  ASSERT_TRUE(head && body);
+  // A face under the helmet, a uniform below it, and arms either side of the chest.
+  EXPECT_TRUE(near(head->position(), 1, skin)) << rgb(at(head->position()));
+  EXPECT_TRUE(near(body->position(), 1, uniformGreen)) << rgb(at(body->position()));
+  for (float side : {-0.38f, 0.38f}) {
+    const Vec3 arm = target->transformPoint({side, 1.25f, 0});
+    EXPECT_TRUE(near(arm, 1, uniformGreen)) << side << ": " << rgb(at(arm));
+  }
+  int hx = 0, hy = 0, bx = 0, by = 0;
+  ASSERT_TRUE(pixelOf(head->position(), hx, hy));
+  ASSERT_TRUE(pixelOf(body->position(), bx, by));
+  EXPECT_LT(hy, by) << "the head is above the torso";
 }
 
 }  // namespace
