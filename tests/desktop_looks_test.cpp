@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "desktop/client_config.h"
 #include "desktop/scene_renderer.h"
+#include "engine/log.h"
 #include "support/desktop_frames.h"
 
 namespace sl::test {
@@ -97,6 +99,30 @@ TEST_F(DesktopLooks, WithoutASunThereAreNoShadows) {
   frames(1);
   EXPECT_EQ(client->renderer().shadowMapSizeLastFrame(), 0);
   EXPECT_NEAR(at({0, 0, 1.1f})[1], at({0, 0, -1.1f})[1], 6);
+}
+
+TEST(DesktopLooksConfig, ShadowMapSizeIsReadAndBadValuesKeepTheDefault) {
+  struct Case {
+    const char* json;
+    int size;
+    bool complaint;
+  };
+  const Case cases[] = {
+      {R"({"shadowMapSize": 512})", 512, false},   {R"({"shadowMapSize": 0})", 0, false},
+      {R"({"shadowMapSize": -1})", 1024, true},    {R"({"shadowMapSize": 100000})", 1024, true},
+      {R"({"shadowMapSize": 512.5})", 1024, true}, {R"({"shadowMapSize": "big"})", 1024, true},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    Log log;
+    ClientConfig config;
+    config.load(dir.write("desktop.json", c.json), log);
+    EXPECT_EQ(config.shadowMapSize, c.size) << c.json;
+    const bool complained = std::any_of(log.lines().begin(), log.lines().end(), [](auto& l) {
+      return l.find("\"shadowMapSize\" must be") != std::string::npos;
+    });
+    EXPECT_EQ(complained, c.complaint) << c.json;
+  }
 }
 
 // Three dark boxes straight ahead at growing distances, in front of an orange sky.
