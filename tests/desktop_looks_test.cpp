@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "desktop/client_config.h"
+#include "desktop/primitive_mesh.h"
 #include "desktop/scene_renderer.h"
 #include "engine/log.h"
 #include "support/desktop_frames.h"
@@ -65,6 +66,8 @@ const char* kShadowScene = R"({"objects": [
   {"name": "Floor", "scale": [3, 1, 3], "components": [
      {"type": "MeshRenderer", "shape": "plane", "color": [0.8, 0.8, 0.8]}]},
   {"name": "Pillar", "position": [0, 1, 0], "scale": [1, 2, 1], "components": [
+     {"type": "MeshRenderer", "shape": "box", "color": [0.8, 0.2, 0.2]}]},
+  {"name": "Tower", "position": [0, 3, -9], "scale": [1, 6, 1], "components": [
      {"type": "MeshRenderer", "shape": "box", "color": [0.8, 0.2, 0.2]}]}
 ]})";
 
@@ -80,6 +83,10 @@ TEST_F(DesktopLooks, TheSunsShadowDarkensTheFloorBehindABox) {
   EXPECT_LT(shadeLevel * 2, at(aside)[1]) << "a spot beside the shadow is lit";
   // The shadow is the ambient light alone, not black.
   EXPECT_GT(shadeLevel, 20);
+  // A tower out of view still throws its shadow into it.
+  int tx = 0, ty = 0;
+  EXPECT_FALSE(pixelOf({0, 6, -9}, tx, ty)) << "the tower's top is out of view";
+  EXPECT_LT(at({0, 0, -5.5f})[1] * 2, at({2.5f, 0, -5.5f})[1]);
   // The pillar's sunlit top does not shadow itself.
   const uint8_t* top = at({0, 2, 0});
   EXPECT_GT(top[0], 180) << rgb(top);
@@ -99,6 +106,26 @@ TEST_F(DesktopLooks, WithoutASunThereAreNoShadows) {
   frames(1);
   EXPECT_EQ(client->renderer().shadowMapSizeLastFrame(), 0);
   EXPECT_NEAR(at({0, 0, 1.1f})[1], at({0, 0, -1.1f})[1], 6);
+}
+
+// The shadow pass culls by winding, so a shape wound the other way would cast from its lit side.
+TEST(DesktopLooksGeometry, EveryTriangleWindsAboutItsOutwardNormal) {
+  for (int i = 0; i < static_cast<int>(PrimitiveShape::Count); ++i) {
+    const MeshData m = buildPrimitive(static_cast<PrimitiveShape>(i));
+    int wound = 0;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      const float* a = &m.vertices[m.indices[t] * 6];
+      const float* b = &m.vertices[m.indices[t + 1] * 6];
+      const float* c = &m.vertices[m.indices[t + 2] * 6];
+      const Vec3 pa{a[0], a[1], a[2]}, pb{b[0], b[1], b[2]}, pc{c[0], c[1], c[2]};
+      const Vec3 n = Vec3::cross(pb - pa, pc - pa);
+      if (n.length() < 1e-6f) continue;  // the poles of a sphere
+      const Vec3 normal{a[3] + b[3] + c[3], a[4] + b[4] + c[4], a[5] + b[5] + c[5]};
+      EXPECT_GT(Vec3::dot(n, normal), 0) << "shape " << i << " triangle " << t / 3;
+      ++wound;
+    }
+    EXPECT_GT(wound, 0) << "shape " << i;
+  }
 }
 
 TEST(DesktopLooksConfig, ShadowMapSizeIsReadAndBadValuesKeepTheDefault) {
@@ -171,7 +198,9 @@ const char* kDarkScene = R"({"objects": [
   {"name": "Dull", "position": [-1.2, 0, 0], "components": [
      {"type": "MeshRenderer", "shape": "sphere", "color": [1, 0.85, 0.3]}]},
   {"name": "Cover", "position": [1.2, 0, -2], "scale": [0.3, 0.3, 0.3], "components": [
-     {"type": "MeshRenderer", "shape": "box", "color": [1, 1, 1]}]}
+     {"type": "MeshRenderer", "shape": "box", "color": [1, 1, 1]}]},
+  {"name": "Behind", "position": [0, 0, -9], "components": [
+     {"type": "MeshRenderer", "shape": "sphere", "color": [1, 1, 1], "emissive": true}]}
 ]})";
 
 TEST_F(DesktopLooks, AGlowingFlashIsBrightInTheDark) {
@@ -187,7 +216,7 @@ TEST_F(DesktopLooks, AGlowingFlashIsBrightInTheDark) {
   EXPECT_LT(at({-1.2f, 0, 0})[0], 10) << "the same colour unlit is dark";
   // What stands in front of a flash hides it.
   EXPECT_LT(at({1.2f, 0, -2})[0], 10);
-  EXPECT_EQ(client->renderer().drawnLastFrame(), 3);
+  EXPECT_EQ(client->renderer().drawnLastFrame(), 3) << "what is behind the camera is skipped";
 }
 
 bool skin(const uint8_t* p) {

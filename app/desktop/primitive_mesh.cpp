@@ -69,7 +69,7 @@ void lathe(Builder& b, const Ring* rings, int count) {
   for (int i = 0; i + 1 < count; ++i)
     for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s) {
       uint32_t a = first + static_cast<uint32_t>(i) * row + s;
-      b.quad(a, a + 1, a + 1 + row, a + row);
+      b.quad(a, a + row, a + 1 + row, a + 1);
     }
 }
 
@@ -80,8 +80,12 @@ void disc(Builder& b, float y, float ny) {
     float a = 2 * kPi * static_cast<float>(s) / kSegments;
     b.vertex({0.5f * std::cos(a), y, 0.5f * std::sin(a)}, {0, ny, 0});
   }
-  for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s)
-    b.tri(c, start + s, start + s + 1);
+  for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s) {
+    if (ny > 0)
+      b.tri(c, start + s + 1, start + s);
+    else
+      b.tri(c, start + s, start + s + 1);
+  }
 }
 
 // Rings of a half sphere of radius r centred at height cy; `upper` picks the top half.
@@ -138,8 +142,8 @@ MeshData buildPrimitive(PrimitiveShape shape) {
     }
     case PrimitiveShape::Plane: {
       const Vec3 n{0, 1, 0};
-      b.quad(b.vertex({-5, 0, -5}, n), b.vertex({5, 0, -5}, n), b.vertex({5, 0, 5}, n),
-             b.vertex({-5, 0, 5}, n));
+      b.quad(b.vertex({-5, 0, -5}, n), b.vertex({-5, 0, 5}, n), b.vertex({5, 0, 5}, n),
+             b.vertex({5, 0, -5}, n));
       break;
     }
   }

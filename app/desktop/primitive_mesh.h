@@ -2,6 +2,8 @@
 /// The primitive shapes a mesh renderer names, as triangle lists with normals.
 /// Sizes match the colliders' defaults: a unit box, a sphere of diameter 1, a capsule and a
 /// cylinder of diameter 1 and height 2 along Y, and a 10 x 10 plane facing up.
+/// Every triangle winds counter-clockwise about its outward normal (its edges' cross product
+/// points out), so one face culling rule fits every shape.
 
 #include <cstdint>
 #include <string_view>

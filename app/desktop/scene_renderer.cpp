@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include "desktop/frustum.h"
 #include "desktop/mat4.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -130,6 +131,11 @@ bool carriedBy(const GameObject& o, const GameObject* carrier) {
     if (p == carrier) return true;
   return false;
 }
+
+// Half the diagonal of each primitive (box, sphere, capsule, cylinder, plane): the radius of a
+// sphere around it.
+constexpr float kShapeRadius[] = {0.867f, 0.5f, 1.119f, 1.119f, 7.072f};
+static_assert(std::size(kShapeRadius) == static_cast<std::size_t>(PrimitiveShape::Count));
 
 // The shadow map's texture unit; unit 0 stays the interface's.
 constexpr int kShadowUnit = 1;
@@ -270,6 +276,12 @@ void SceneRenderer::gather(const World& world, const GameObject* cameraObject) {
         d.color = kMissingShape;
       }
       d.model = objectMatrix * Mat4::trs(mr.center, mr.rotation, mr.size);
+      d.centre = {d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)};
+      float scale = 0;
+      for (int col = 0; col < 3; ++col)
+        scale = std::max(scale,
+                         Vec3{d.model.at(0, col), d.model.at(1, col), d.model.at(2, col)}.length());
+      d.radius = kShapeRadius[static_cast<std::size_t>(d.shape)] * scale;
       d.emissive = mr.emissive;
       d.caster = !mr.emissive && !carried;
     }
@@ -339,10 +351,10 @@ void SceneRenderer::render(const World& world, int width, int height, const View
     const float radius = std::max(view.shadowRadius, 1.0f);
     shadow_.fit(lightRotation, camPos + camObject.forward() * (radius * 0.5f), radius);
     shadow_.begin();
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    const Frustum lightView(shadow_.lightViewProj());
     for (const Draw& d : draws_) {
-      if (!d.caster) continue;
+      if (!d.caster || !lightView.mayContain(d.centre, d.radius)) continue;
       const Mesh& m = meshes_[static_cast<std::size_t>(d.shape)];
       shadow_.draw(d.model, m.vao, m.indexCount);
     }
@@ -380,8 +392,17 @@ void SceneRenderer::render(const World& world, int width, int height, const View
     glBindTexture(GL_TEXTURE_2D, shadow_.texture());
     glActiveTexture(GL_TEXTURE0);
   }
-  for (const Draw& d : draws_)
+  const Frustum seen(viewProj);
+  for (Draw& d : draws_) {
+    // Glowing shapes are drawn twice below; left out here, they are also skipped there.
+    if (!seen.mayContain(d.centre, d.radius)) {
+      d.visible = false;
+      continue;
+    }
+    d.visible = true;
+    ++drawn_;
     if (!d.emissive) drawShape(solid, d);
+  }
 
   // Glowing shapes last, hidden by what is in front. Their depth first, so that only the
   // nearest surface of each adds its colour (the far side of a sphere would double it); then
@@ -389,18 +410,17 @@ void SceneRenderer::render(const World& world, int width, int height, const View
   glUseProgram(glow_.id);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   for (const Draw& d : draws_)
-    if (d.emissive) drawShape(glow_, d);
+    if (d.emissive && d.visible) drawShape(glow_, d);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
   glDepthMask(GL_FALSE);
   for (const Draw& d : draws_)
-    if (d.emissive) drawShape(glow_, d);
+    if (d.emissive && d.visible) drawShape(glow_, d);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
-  drawn_ = static_cast<int>(draws_.size());
 
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, 0);

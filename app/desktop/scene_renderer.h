@@ -53,7 +53,7 @@ class SceneRenderer {
   /// is no camera or no area.
   static bool cameraView(const World& world, int width, int height, const ViewSettings& view,
                          CameraView& out);
-  /// Mesh renderers drawn by the last render().
+  /// Mesh renderers drawn by the last render(): those that may be in view.
   int drawnLastFrame() const { return drawn_; }
   /// Texels along each side of the shadow map the last render() used; 0 when it drew none.
   int shadowMapSizeLastFrame() const { return shadowSize_; }
@@ -71,6 +71,11 @@ class SceneRenderer {
     bool emissive = false;
     /// Throws a shadow: not glowing, and not carried by the camera (the weapon in hand).
     bool caster = false;
+    /// A sphere around the shape, for skipping it where it cannot be seen.
+    Vec3 centre;
+    float radius = 0;
+    /// May be in the camera's view this frame.
+    bool visible = false;
   };
   /// A built shader program and its uniform locations, resolved once.
   struct Program {

@@ -154,7 +154,13 @@ void ShadowMap::begin() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
-  // Pushing casters away by their slope keeps lit faces from shadowing themselves.
+  // Only faces turned away from the light cast: half the work, and a lit face is never compared
+  // with itself. Shapes wind counter-clockwise about their outward normals in the world's
+  // left-handed axes, which is clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_FRONT);
+  // Pushing casters away by their slope keeps the edges of lit faces clean.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(program_);
@@ -169,6 +175,8 @@ void ShadowMap::draw(const Mat4& model, uint32_t vao, int32_t count) {
 
 void ShadowMap::end(uint32_t framebuffer, int width, int height) {
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);

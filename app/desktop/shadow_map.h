@@ -36,6 +36,8 @@ class ShadowMap {
 
   /// The depth texture, compared by the sampler (sampler2DShadow).
   uint32_t texture() const { return texture_; }
+  /// World to the light's clip space, as the casters are drawn.
+  const Mat4& lightViewProj() const { return lightViewProj_; }
   /// World to map coordinates: x, y in [0, 1] across the map and z the depth to compare.
   const Mat4& worldToMap() const { return worldToMap_; }
   /// World size of one texel.
