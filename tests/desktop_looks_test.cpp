@@ -11,6 +11,11 @@
 #include "engine/log.h"
 #include "support/desktop_frames.h"
 
+// Mesa and the D-Bus library keep allocations to process exit on purpose (the client tests).
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0";
+}
+
 namespace sl::test {
 namespace {
 
