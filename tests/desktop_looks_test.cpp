@@ -114,9 +114,16 @@ TEST_F(DesktopLooks, WithoutASunThereAreNoShadows) {
 }
 
 // The shadow pass culls by winding, so a shape wound the other way would cast from its lit side.
-TEST(DesktopLooksGeometry, EveryTriangleWindsAboutItsOutwardNormal) {
-  for (int i = 0; i < static_cast<int>(PrimitiveShape::Count); ++i) {
-    const MeshData m = buildPrimitive(static_cast<PrimitiveShape>(i));
+TEST(DesktopLooksGeometry, EveryTriangleWindsAboutItsOutwardNormalFineAndCoarse) {
+  for (int i = 0; i < static_cast<int>(PrimitiveShape::Count) * 2; ++i) {
+    const auto shape = static_cast<PrimitiveShape>(i / 2);
+    const bool coarse = i % 2 == 1;
+    const MeshData m = buildPrimitive(shape, coarse);
+    if (coarse && (shape == PrimitiveShape::Sphere || shape == PrimitiveShape::Capsule ||
+                   shape == PrimitiveShape::Cylinder)) {
+      EXPECT_LE(m.indices.size() * 2, buildPrimitive(shape).indices.size())
+          << "shape " << i / 2 << ": the coarse one has at most half the triangles";
+    }
     int wound = 0;
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
       const float* a = &m.vertices[m.indices[t] * 6];
@@ -126,10 +133,11 @@ TEST(DesktopLooksGeometry, EveryTriangleWindsAboutItsOutwardNormal) {
       const Vec3 n = Vec3::cross(pb - pa, pc - pa);
       if (n.length() < 1e-6f) continue;  // the poles of a sphere
       const Vec3 normal{a[3] + b[3] + c[3], a[4] + b[4] + c[4], a[5] + b[5] + c[5]};
-      EXPECT_GT(Vec3::dot(n, normal), 0) << "shape " << i << " triangle " << t / 3;
+      EXPECT_GT(Vec3::dot(n, normal), 0)
+          << "shape " << i / 2 << (coarse ? " coarse" : "") << " triangle " << t / 3;
       ++wound;
     }
-    EXPECT_GT(wound, 0) << "shape " << i;
+    EXPECT_GT(wound, 0) << "shape " << i / 2;
   }
 }
 

@@ -23,7 +23,7 @@ struct MeshData {
   std::size_t vertexCount() const { return vertices.size() / 6; }
 };
 
-/// Builds the triangles of `shape`.
-MeshData buildPrimitive(PrimitiveShape shape);
+/// Builds the triangles of `shape`; `coarse` with fewer of them, for shapes seen small.
+MeshData buildPrimitive(PrimitiveShape shape, bool coarse = false);
 
 }  // namespace sl

@@ -137,6 +137,9 @@ bool carriedBy(const GameObject& o, const GameObject* carrier) {
 constexpr float kShapeRadius[] = {0.867f, 0.5f, 1.119f, 1.119f, 7.072f};
 static_assert(std::size(kShapeRadius) == static_cast<std::size_t>(PrimitiveShape::Count));
 
+// Shapes smaller than this over their distance are drawn coarse.
+constexpr float kCoarseBelow = 0.05f;
+
 // The shadow map's texture unit; unit 0 stays the interface's.
 constexpr int kShadowUnit = 1;
 
@@ -145,11 +148,12 @@ constexpr int kShadowUnit = 1;
 SceneRenderer::SceneRenderer(Log& log) : log_(log), shadow_(log) {}
 
 SceneRenderer::~SceneRenderer() {
-  for (Mesh& m : meshes_) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.ebo) glDeleteBuffers(1, &m.ebo);
-  }
+  for (auto* set : {&meshes_, &coarse_})
+    for (Mesh& m : *set) {
+      if (m.vao) glDeleteVertexArrays(1, &m.vao);
+      if (m.vbo) glDeleteBuffers(1, &m.vbo);
+      if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    }
   for (const Program* p : {&lit_, &shadowed_, &glow_})
     if (p->id) glDeleteProgram(p->id);
 }
@@ -194,9 +198,8 @@ bool SceneRenderer::compile(Program& p, int variant) {
   return true;
 }
 
-void SceneRenderer::upload(PrimitiveShape s) {
-  MeshData d = buildPrimitive(s);
-  Mesh& m = meshes_[static_cast<std::size_t>(s)];
+void SceneRenderer::upload(Mesh& m, PrimitiveShape s, bool coarse) {
+  MeshData d = buildPrimitive(s, coarse);
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
   glGenBuffers(1, &m.ebo);
@@ -220,7 +223,10 @@ void SceneRenderer::upload(PrimitiveShape s) {
 
 bool SceneRenderer::init() {
   if (!compile(lit_, 0) || !compile(shadowed_, 1) || !compile(glow_, 2)) return false;
-  for (std::size_t i = 0; i < meshes_.size(); ++i) upload(static_cast<PrimitiveShape>(i));
+  for (std::size_t i = 0; i < meshes_.size(); ++i) {
+    upload(meshes_[i], static_cast<PrimitiveShape>(i), false);
+    upload(coarse_[i], static_cast<PrimitiveShape>(i), true);
+  }
   return true;
 }
 
@@ -254,7 +260,7 @@ void SceneRenderer::warnShape(const std::string& shape, const std::string& where
              "\" is not box, sphere, capsule, cylinder or plane; drawn as a magenta box");
 }
 
-void SceneRenderer::gather(const World& world, const GameObject* cameraObject) {
+void SceneRenderer::gather(const World& world, const GameObject* cameraObject, const Vec3& eye) {
   draws_.clear();
   for (auto& o : world.objects()) {
     if (!o->activeInHierarchy()) continue;
@@ -282,6 +288,8 @@ void SceneRenderer::gather(const World& world, const GameObject* cameraObject) {
         scale = std::max(scale,
                          Vec3{d.model.at(0, col), d.model.at(1, col), d.model.at(2, col)}.length());
       d.radius = kShapeRadius[static_cast<std::size_t>(d.shape)] * scale;
+      // Up to about 60 pixels across at 720 lines and a 60-degree view.
+      d.coarse = d.radius < Vec3::distance(d.centre, eye) * kCoarseBelow;
       d.emissive = mr.emissive;
       d.caster = !mr.emissive && !carried;
     }
@@ -294,7 +302,7 @@ void SceneRenderer::drawShape(const Program& p, const Draw& d) {
   glUniformMatrix4fv(p.model, 1, GL_FALSE, d.model.m);
   glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm);
   glUniform4f(p.color, d.color.r, d.color.g, d.color.b, d.color.a);
-  const Mesh& m = meshes_[static_cast<std::size_t>(d.shape)];
+  const Mesh& m = (d.coarse ? coarse_ : meshes_)[static_cast<std::size_t>(d.shape)];
   glBindVertexArray(m.vao);
   glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
 }
@@ -342,7 +350,7 @@ void SceneRenderer::render(const World& world, int width, int height, const View
     break;
   }
 
-  gather(world, &camObject);
+  gather(world, &camObject, camPos);
 
   if (!shadowFailed_ && !shadow_.resize(std::max(view.shadowMapSize, 0))) shadowFailed_ = true;
   const bool shadows = sun && shadow_.size() > 0;
@@ -355,7 +363,8 @@ void SceneRenderer::render(const World& world, int width, int height, const View
     const Frustum lightView(shadow_.lightViewProj());
     for (const Draw& d : draws_) {
       if (!d.caster || !lightView.mayContain(d.centre, d.radius)) continue;
-      const Mesh& m = meshes_[static_cast<std::size_t>(d.shape)];
+      // Soft at the map's resolution, shadows never need the fine shapes.
+      const Mesh& m = coarse_[static_cast<std::size_t>(d.shape)];
       shadow_.draw(d.model, m.vao, m.indexCount);
     }
     shadow_.end(static_cast<GLuint>(target), width, height);

@@ -76,6 +76,8 @@ class SceneRenderer {
     float radius = 0;
     /// May be in the camera's view this frame.
     bool visible = false;
+    /// Seen small enough for the coarse tessellation.
+    bool coarse = false;
   };
   /// A built shader program and its uniform locations, resolved once.
   struct Program {
@@ -85,14 +87,17 @@ class SceneRenderer {
             shadowLift = -1;
   };
   bool compile(Program& p, int variant);
-  void upload(PrimitiveShape s);
+  void upload(Mesh& m, PrimitiveShape s, bool coarse);
   void warnShape(const std::string& shape, const std::string& where);
-  void gather(const World& world, const GameObject* cameraObject);
+  void gather(const World& world, const GameObject* cameraObject, const Vec3& eye);
   void drawShape(const Program& p, const Draw& d);
 
   Log& log_;
   Program lit_, shadowed_, glow_;
   std::array<Mesh, static_cast<std::size_t>(PrimitiveShape::Count)> meshes_{};
+  /// The same shapes with fewer triangles: the software renderer pays for every triangle, and
+  /// distant heads and shadows do not show the difference.
+  std::array<Mesh, static_cast<std::size_t>(PrimitiveShape::Count)> coarse_{};
   const TypeInfo* meshType_ = nullptr;
   std::unordered_set<std::string> warned_;  ///< shapes already reported as unknown
   std::vector<Draw> draws_;                 ///< kept between frames so gathering does not allocate
