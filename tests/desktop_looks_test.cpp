@@ -79,7 +79,7 @@ const char* kShadowScene = R"({"objects": [
 TEST_F(DesktopLooks, TheSunsShadowDarkensTheFloorBehindABox) {
   start(kShadowScene);
   frames(2);
-  EXPECT_EQ(client->renderer().shadowMapSizeLastFrame(), 512) << "the shipped setting";
+  EXPECT_EQ(client->renderer().shadowMapSizeLastFrame(), 384) << "the shipped setting";
   const Vec3 behind{0, 0, 1.1f}, sunSide{0, 0, -1.1f}, aside{2, 0, 1.1f};
   const uint8_t* shade = at(behind);
   const int shadeLevel = shade[1];
@@ -149,8 +149,8 @@ TEST(DesktopLooksConfig, ShadowMapSizeIsReadAndBadValuesKeepTheDefault) {
   };
   const Case cases[] = {
       {R"({"shadowMapSize": 1024})", 1024, false}, {R"({"shadowMapSize": 0})", 0, false},
-      {R"({"shadowMapSize": -1})", 512, true},     {R"({"shadowMapSize": 100000})", 512, true},
-      {R"({"shadowMapSize": 512.5})", 512, true},  {R"({"shadowMapSize": "big"})", 512, true},
+      {R"({"shadowMapSize": -1})", 384, true},     {R"({"shadowMapSize": 100000})", 384, true},
+      {R"({"shadowMapSize": 512.5})", 384, true},  {R"({"shadowMapSize": "big"})", 384, true},
   };
   TempDir dir;
   for (const Case& c : cases) {

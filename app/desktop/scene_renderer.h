@@ -28,7 +28,7 @@ struct ViewSettings {
   float fieldOfView = 60;
   float fogDensity = 0.004f;
   /// Texels along each side of the sun's shadow map; 0 draws without shadows.
-  int shadowMapSize = 512;
+  int shadowMapSize = 384;
   /// Distance from the viewer's focus, either side, that the shadow map covers.
   float shadowRadius = 24;
 };
