@@ -39,7 +39,7 @@ uint64_t worldHash(const World& w) {
 /// The hash of the arena script's fight with seed 7, the same in every build. This is the value
 /// to update when gameplay changes on purpose (weapons, soldiers, physics, the arena or its
 /// script), with the reason in the commit message; a change nobody meant is a bug.
-constexpr uint64_t kArenaSeed7Hash = 0xfe4889ac33093d59ull;
+constexpr uint64_t kArenaSeed7Hash = 0xbbde00b792227531ull;
 
 uint64_t runArena(uint64_t seed, const std::filesystem::path& prefs) {
   AppOptions opt;

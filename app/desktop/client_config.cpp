@@ -48,6 +48,11 @@ void ClientConfig::load(const std::filesystem::path& file, Log& log) {
         fogDensity = v.get<float>();
       else
         bad("fogDensity", "a number at or above 0");
+    } else if (k == "shadowMapSize") {
+      if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 8192)
+        shadowMapSize = v.get<int>();
+      else
+        bad("shadowMapSize", "a whole number of texels from 0 (no shadows) to 8192");
     } else if (k == "font") {
       if (v.is_string())
         font = v.get<std::string>();

@@ -15,6 +15,8 @@ struct ClientConfig {
   std::vector<std::string> pauseOps{"paused_game"};
   /// Density of the exponential fog, per scene unit; 0 turns fog off.
   float fogDensity = 0.004f;
+  /// Texels along each side of the sun's shadow map; 0 turns shadows off (a slow machine).
+  int shadowMapSize = 384;
   /// Font for interface labels; the built-in font is used when it cannot be read.
   std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   /// A click on the 3D view (no interface element under the pointer) holds the pointer for

@@ -358,6 +358,7 @@ void DesktopClient::draw(int width, int height) {
   ViewSettings view;
   view.fieldOfView = static_cast<float>(settings_.fieldOfView);
   view.fogDensity = config_.fogDensity;
+  view.shadowMapSize = config_.shadowMapSize;
   renderer_->render(w, width, height, view);
 
   ImGui_ImplOpenGL3_NewFrame();

@@ -80,6 +80,18 @@ struct Mat4 {
     r.at(3, 3) = 0;
     return r;
   }
+  /// Parallel projection of the box [l, r] x [b, t] x [n, f] of a view that looks along +Z,
+  /// with depth -1 at `n` and 1 at `f`.
+  static Mat4 ortho(float l, float r, float b, float t, float n, float f) {
+    Mat4 o;
+    o.at(0, 0) = 2 / (r - l);
+    o.at(1, 1) = 2 / (t - b);
+    o.at(2, 2) = 2 / (f - n);
+    o.at(0, 3) = -(r + l) / (r - l);
+    o.at(1, 3) = -(t + b) / (t - b);
+    o.at(2, 3) = -(f + n) / (f - n);
+    return o;
+  }
 };
 
 }  // namespace sl

@@ -9,8 +9,9 @@ namespace sl {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr int kSegments = 24;  // around the Y axis
-constexpr int kRings = 12;     // pole to pole on a sphere
+// Around the Y axis, and pole to pole on a sphere: the fine and the coarse tessellation.
+constexpr int kSegments[] = {24, 12};
+constexpr int kRings[] = {12, 6};
 
 class Builder {
  public:
@@ -56,32 +57,36 @@ struct Ring {
   float r, y, nr, ny;
 };
 
-void lathe(Builder& b, const Ring* rings, int count) {
+void lathe(Builder& b, const Ring* rings, int count, int segments) {
   const uint32_t first = b.next();
   for (int i = 0; i < count; ++i)
-    for (int s = 0; s <= kSegments; ++s) {
-      float a = 2 * kPi * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
       float ca = std::cos(a), sa = std::sin(a);
       b.vertex({rings[i].r * ca, rings[i].y, rings[i].r * sa},
                Vec3{rings[i].nr * ca, rings[i].ny, rings[i].nr * sa}.normalized());
     }
-  const auto row = static_cast<uint32_t>(kSegments + 1);
+  const auto row = static_cast<uint32_t>(segments + 1);
   for (int i = 0; i + 1 < count; ++i)
-    for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s) {
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
       uint32_t a = first + static_cast<uint32_t>(i) * row + s;
-      b.quad(a, a + 1, a + 1 + row, a + row);
+      b.quad(a, a + row, a + 1 + row, a + 1);
     }
 }
 
-void disc(Builder& b, float y, float ny) {
+void disc(Builder& b, float y, float ny, int segments) {
   uint32_t c = b.vertex({0, y, 0}, {0, ny, 0});
   uint32_t start = c + 1;
-  for (int s = 0; s <= kSegments; ++s) {
-    float a = 2 * kPi * static_cast<float>(s) / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
     b.vertex({0.5f * std::cos(a), y, 0.5f * std::sin(a)}, {0, ny, 0});
   }
-  for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s)
-    b.tri(c, start + s, start + s + 1);
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+    if (ny > 0)
+      b.tri(c, start + s + 1, start + s);
+    else
+      b.tri(c, start + s, start + s + 1);
+  }
 }
 
 // Rings of a half sphere of radius r centred at height cy; `upper` picks the top half.
@@ -106,9 +111,10 @@ bool primitiveFromName(std::string_view name, PrimitiveShape& out) {
   return false;
 }
 
-MeshData buildPrimitive(PrimitiveShape shape) {
+MeshData buildPrimitive(PrimitiveShape shape, bool coarse) {
   MeshData m;
   Builder b(m);
+  const int segments = kSegments[coarse], half = kRings[coarse] / 2;
   switch (shape) {
     case PrimitiveShape::Box:
     case PrimitiveShape::Count:
@@ -116,30 +122,30 @@ MeshData buildPrimitive(PrimitiveShape shape) {
       break;
     case PrimitiveShape::Sphere: {
       std::vector<Ring> rings;
-      hemisphereRings(rings, 0.5f, 0, false, kRings / 2);
+      hemisphereRings(rings, 0.5f, 0, false, half);
       rings.pop_back();  // the equator is the first ring of the upper half
-      hemisphereRings(rings, 0.5f, 0, true, kRings / 2);
-      lathe(b, rings.data(), static_cast<int>(rings.size()));
+      hemisphereRings(rings, 0.5f, 0, true, half);
+      lathe(b, rings.data(), static_cast<int>(rings.size()), segments);
       break;
     }
     case PrimitiveShape::Capsule: {
       std::vector<Ring> rings;
-      hemisphereRings(rings, 0.5f, -0.5f, false, kRings / 2);
-      hemisphereRings(rings, 0.5f, 0.5f, true, kRings / 2);
-      lathe(b, rings.data(), static_cast<int>(rings.size()));
+      hemisphereRings(rings, 0.5f, -0.5f, false, half);
+      hemisphereRings(rings, 0.5f, 0.5f, true, half);
+      lathe(b, rings.data(), static_cast<int>(rings.size()), segments);
       break;
     }
     case PrimitiveShape::Cylinder: {
       const Ring rings[] = {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}};
-      lathe(b, rings, 2);
-      disc(b, -1, -1);
-      disc(b, 1, 1);
+      lathe(b, rings, 2, segments);
+      disc(b, -1, -1, segments);
+      disc(b, 1, 1, segments);
       break;
     }
     case PrimitiveShape::Plane: {
       const Vec3 n{0, 1, 0};
-      b.quad(b.vertex({-5, 0, -5}, n), b.vertex({5, 0, -5}, n), b.vertex({5, 0, 5}, n),
-             b.vertex({-5, 0, 5}, n));
+      b.quad(b.vertex({-5, 0, -5}, n), b.vertex({-5, 0, 5}, n), b.vertex({5, 0, 5}, n),
+             b.vertex({5, 0, -5}, n));
       break;
     }
   }

@@ -2,6 +2,8 @@
 /// The primitive shapes a mesh renderer names, as triangle lists with normals.
 /// Sizes match the colliders' defaults: a unit box, a sphere of diameter 1, a capsule and a
 /// cylinder of diameter 1 and height 2 along Y, and a 10 x 10 plane facing up.
+/// Every triangle winds counter-clockwise about its outward normal (its edges' cross product
+/// points out), so one face culling rule fits every shape.
 
 #include <cstdint>
 #include <string_view>
@@ -21,7 +23,7 @@ struct MeshData {
   std::size_t vertexCount() const { return vertices.size() / 6; }
 };
 
-/// Builds the triangles of `shape`.
-MeshData buildPrimitive(PrimitiveShape shape);
+/// Builds the triangles of `shape`; `coarse` with fewer of them, for shapes seen small.
+MeshData buildPrimitive(PrimitiveShape shape, bool coarse = false);
 
 }  // namespace sl

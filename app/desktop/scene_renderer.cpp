@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include "desktop/frustum.h"
 #include "desktop/mat4.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -15,7 +16,15 @@ namespace sl {
 
 namespace {
 
-const char* const kVertex = R"(#version 330 core
+// One source, built three ways by the line put before it: lit, lit with the sun's shadows,
+// and glowing. Separate programs rather than branches, since the software renderer runs both
+// sides of a branch.
+const char* const kVersion = "#version 330 core\n";
+const char* const kVariants[] = {"#define SHADOWS 0\n#define GLOW 0\n",
+                                 "#define SHADOWS 1\n#define GLOW 0\n",
+                                 "#define SHADOWS 0\n#define GLOW 1\n"};
+
+const char* const kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
@@ -23,43 +32,66 @@ uniform mat4 uViewProj;
 uniform mat3 uNormal;
 out vec3 vNormal;
 out vec3 vWorld;
+#if SHADOWS
+uniform mat4 uShadowMat;
+uniform float uShadowLift;
+out vec3 vShadow;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormal * aNormal;
+#if SHADOWS
+  // Looked up a little off its surface, a point does not shadow itself.
+  vShadow = (uShadowMat * vec4(w.xyz + normalize(vNormal) * uShadowLift, 1.0)).xyz;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kFragment = R"(#version 330 core
+const char* const kFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec3 uColor;
+uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uCamPos;
+#if SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadow;
+#endif
 out vec4 outColor;
 void main() {
+  float d = length(vWorld - uCamPos) * uFogDensity;
+  float visible = clamp(exp(-d * d), 0.0, 1.0);
+#if GLOW
+  // Added to what is behind, so fog fades the glow to nothing rather than to the sky.
+  outColor = vec4(uColor.rgb * uColor.a * visible, 1.0);
+#else
   vec3 n = normalize(vNormal);
   // A plane is seen from either side; closed shapes only show faces that face the camera anyway.
   if (dot(n, uCamPos - vWorld) < 0.0) n = -n;
   float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 lit = uColor * (uAmbient + uLightColor * diffuse);
-  float d = length(vWorld - uCamPos) * uFogDensity;
-  float visible = clamp(exp(-d * d), 0.0, 1.0);
+#if SHADOWS
+  // A filtered look-up of a compared depth map is the mean of four comparisons: a soft edge.
+  diffuse *= texture(uShadow, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+#endif
+  vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse);
   outColor = vec4(mix(uFogColor, lit, visible), 1.0);
+#endif
 }
 )";
 
 // Shown for a shape name that is not one of the primitives, so the mistake is seen.
 constexpr Color kMissingShape{1, 0, 1, 1};
 
-GLuint compileShader(GLenum kind, const char* src, std::string& error) {
+GLuint compileShader(GLenum kind, const char* variant, const char* body, std::string& error) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
+  const char* const parts[] = {kVersion, variant, body};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -94,58 +126,80 @@ Mat4 worldMatrix(const GameObject& o) {
   return o.parent() ? worldMatrix(*o.parent()) * local : local;
 }
 
-}  // namespace
-
-SceneRenderer::SceneRenderer(Log& log) : log_(log) {}
-
-SceneRenderer::~SceneRenderer() {
-  for (Mesh& m : meshes_) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.ebo) glDeleteBuffers(1, &m.ebo);
-  }
-  if (program_) glDeleteProgram(program_);
+bool carriedBy(const GameObject& o, const GameObject* carrier) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (p == carrier) return true;
+  return false;
 }
 
-bool SceneRenderer::compile() {
+// Half the diagonal of each primitive (box, sphere, capsule, cylinder, plane): the radius of a
+// sphere around it.
+constexpr float kShapeRadius[] = {0.867f, 0.5f, 1.119f, 1.119f, 7.072f};
+static_assert(std::size(kShapeRadius) == static_cast<std::size_t>(PrimitiveShape::Count));
+
+// Shapes smaller than this over their distance are drawn coarse.
+constexpr float kCoarseBelow = 0.05f;
+
+// The shadow map's texture unit; unit 0 stays the interface's.
+constexpr int kShadowUnit = 1;
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(Log& log) : log_(log), shadow_(log) {}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto* set : {&meshes_, &coarse_})
+    for (Mesh& m : *set) {
+      if (m.vao) glDeleteVertexArrays(1, &m.vao);
+      if (m.vbo) glDeleteBuffers(1, &m.vbo);
+      if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    }
+  for (const Program* p : {&lit_, &shadowed_, &glow_})
+    if (p->id) glDeleteProgram(p->id);
+}
+
+bool SceneRenderer::compile(Program& p, int variant) {
   std::string error;
-  GLuint vs = compileShader(GL_VERTEX_SHADER, kVertex, error);
-  GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, kFragment, error) : 0;
+  const char* v = kVariants[variant];
+  GLuint vs = compileShader(GL_VERTEX_SHADER, v, kVertex, error);
+  GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, v, kFragment, error) : 0;
   if (!vs || !fs) {
     log_.write("desktop: the scene shader does not compile: " + error);
     if (vs) glDeleteShader(vs);
     return false;
   }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
+  p.id = glCreateProgram();
+  glAttachShader(p.id, vs);
+  glAttachShader(p.id, fs);
+  glLinkProgram(p.id);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
   if (!ok) {
     char buf[1024];
-    glGetProgramInfoLog(program_, sizeof buf, nullptr, buf);
+    glGetProgramInfoLog(p.id, sizeof buf, nullptr, buf);
     log_.write(std::string("desktop: the scene shader does not link: ") + buf);
     return false;
   }
-  uModel_ = glGetUniformLocation(program_, "uModel");
-  uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-  uNormal_ = glGetUniformLocation(program_, "uNormal");
-  uColor_ = glGetUniformLocation(program_, "uColor");
-  uLightDir_ = glGetUniformLocation(program_, "uLightDir");
-  uLightColor_ = glGetUniformLocation(program_, "uLightColor");
-  uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-  uFogColor_ = glGetUniformLocation(program_, "uFogColor");
-  uFogDensity_ = glGetUniformLocation(program_, "uFogDensity");
-  uCamPos_ = glGetUniformLocation(program_, "uCamPos");
+  p.model = glGetUniformLocation(p.id, "uModel");
+  p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+  p.normal = glGetUniformLocation(p.id, "uNormal");
+  p.color = glGetUniformLocation(p.id, "uColor");
+  p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+  p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+  p.ambient = glGetUniformLocation(p.id, "uAmbient");
+  p.fogColor = glGetUniformLocation(p.id, "uFogColor");
+  p.fogDensity = glGetUniformLocation(p.id, "uFogDensity");
+  p.camPos = glGetUniformLocation(p.id, "uCamPos");
+  p.shadowMat = glGetUniformLocation(p.id, "uShadowMat");
+  p.shadow = glGetUniformLocation(p.id, "uShadow");
+  p.shadowLift = glGetUniformLocation(p.id, "uShadowLift");
   return true;
 }
 
-void SceneRenderer::upload(PrimitiveShape s) {
-  MeshData d = buildPrimitive(s);
-  Mesh& m = meshes_[static_cast<std::size_t>(s)];
+void SceneRenderer::upload(Mesh& m, PrimitiveShape s, bool coarse) {
+  MeshData d = buildPrimitive(s, coarse);
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
   glGenBuffers(1, &m.ebo);
@@ -168,8 +222,11 @@ void SceneRenderer::upload(PrimitiveShape s) {
 }
 
 bool SceneRenderer::init() {
-  if (!compile()) return false;
-  for (std::size_t i = 0; i < meshes_.size(); ++i) upload(static_cast<PrimitiveShape>(i));
+  if (!compile(lit_, 0) || !compile(shadowed_, 1) || !compile(glow_, 2)) return false;
+  for (std::size_t i = 0; i < meshes_.size(); ++i) {
+    upload(meshes_[i], static_cast<PrimitiveShape>(i), false);
+    upload(coarse_[i], static_cast<PrimitiveShape>(i), true);
+  }
   return true;
 }
 
@@ -203,72 +260,180 @@ void SceneRenderer::warnShape(const std::string& shape, const std::string& where
              "\" is not box, sphere, capsule, cylinder or plane; drawn as a magenta box");
 }
 
+void SceneRenderer::gather(const World& world, const GameObject* cameraObject, const Vec3& eye) {
+  draws_.clear();
+  for (auto& o : world.objects()) {
+    if (!o->activeInHierarchy()) continue;
+    bool placed = false, carried = false;
+    Mat4 objectMatrix;
+    for (auto& c : o->components()) {
+      if (&c->type() != meshType_ || !c->enabled()) continue;
+      const auto& mr = static_cast<const MeshRenderer&>(*c);
+      if (!placed) {
+        objectMatrix = worldMatrix(*o);
+        carried = carriedBy(*o, cameraObject);
+        placed = true;
+      }
+      Draw& d = draws_.emplace_back();
+      d.color = mr.color;
+      if (!primitiveFromName(mr.shape, d.shape)) {
+        warnShape(mr.shape, o->path());
+        d.shape = PrimitiveShape::Box;
+        d.color = kMissingShape;
+      }
+      d.model = objectMatrix * Mat4::trs(mr.center, mr.rotation, mr.size);
+      d.centre = {d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)};
+      float scale = 0;
+      for (int col = 0; col < 3; ++col)
+        scale = std::max(scale,
+                         Vec3{d.model.at(0, col), d.model.at(1, col), d.model.at(2, col)}.length());
+      d.radius = kShapeRadius[static_cast<std::size_t>(d.shape)] * scale;
+      // Up to about 60 pixels across at 720 lines and a 60-degree view.
+      d.coarse = d.radius < Vec3::distance(d.centre, eye) * kCoarseBelow;
+      d.emissive = mr.emissive;
+      d.caster = !mr.emissive && !carried;
+    }
+  }
+}
+
+void SceneRenderer::drawShape(const Program& p, const Draw& d) {
+  float nm[9];
+  normalMatrix(d.model, nm);
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, d.model.m);
+  glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm);
+  glUniform4f(p.color, d.color.r, d.color.g, d.color.b, d.color.a);
+  const Mesh& m = (d.coarse ? coarse_ : meshes_)[static_cast<std::size_t>(d.shape)];
+  glBindVertexArray(m.vao);
+  glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
 void SceneRenderer::render(const World& world, int width, int height, const ViewSettings& view) {
   drawn_ = 0;
+  shadowSize_ = 0;
   if (!meshType_) meshType_ = world.registry().find("MeshRenderer");
   const Camera* cam = pickCamera(world);
   const Color bg = cam ? cam->background : Color{0.05f, 0.05f, 0.06f, 1};
-  glViewport(0, 0, width, height);
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!cam || !program_ || !meshType_ || width <= 0 || height <= 0) return;
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  auto clearView = [&] {
+    glViewport(0, 0, width, height);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
+  if (!cam || !lit_.id || !meshType_ || width <= 0 || height <= 0) {
+    clearView();
+    return;
+  }
 
-  const Vec3 camPos = cam->gameObject().position();
+  const GameObject& camObject = cam->gameObject();
+  const Vec3 camPos = camObject.position();
   CameraView cv;
   cameraView(world, width, height, view, cv);
   const Mat4& viewProj = cv.viewProj;
 
-  // The first active directional light lights the scene; without one, light from above.
+  // The first active directional light lights the scene and casts the shadows; without one,
+  // light from above and no shadows.
   Vec3 lightDir = Vec3{0.3f, -1, 0.5f}.normalized();
+  Quat lightRotation{};
+  bool sun = false;
   Color lightColor{1, 1, 1, 1}, ambient{0.3f, 0.3f, 0.35f, 1};
   for (auto& o : world.objects()) {
     if (!o->activeInHierarchy()) continue;
     const Light* l = o->getComponent<Light>();
     if (!l || !l->isActiveAndEnabled() || l->kind != "directional") continue;
     lightDir = o->forward().normalized();
+    lightRotation = o->rotation();
     lightColor = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity,
                   1};
     ambient = l->ambient;
+    sun = true;
     break;
   }
 
+  gather(world, &camObject, camPos);
+
+  if (!shadowFailed_ && !shadow_.resize(std::max(view.shadowMapSize, 0))) shadowFailed_ = true;
+  const bool shadows = sun && shadow_.size() > 0;
+  if (shadows) {
+    // Centred ahead of the viewer, where most of what is seen lies.
+    const float radius = std::max(view.shadowRadius, 1.0f);
+    shadow_.fit(lightRotation, camPos + camObject.forward() * (radius * 0.5f), radius);
+    shadow_.begin();
+    glDisable(GL_BLEND);
+    const Frustum lightView(shadow_.lightViewProj());
+    for (const Draw& d : draws_) {
+      if (!d.caster || !lightView.mayContain(d.centre, d.radius)) continue;
+      // Soft at the map's resolution, shadows never need the fine shapes.
+      const Mesh& m = coarse_[static_cast<std::size_t>(d.shape)];
+      shadow_.draw(d.model, m.vao, m.indexCount);
+    }
+    shadow_.end(static_cast<GLuint>(target), width, height);
+    shadowSize_ = shadow_.size();
+  }
+  // Cleared only now: the software renderer draws each target's work when the target changes,
+  // and a clear left waiting before the shadow pass would be drawn as a pass of its own.
+  clearView();
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glUseProgram(program_);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
-  glUniform3f(uLightDir_, lightDir.x, lightDir.y, lightDir.z);
-  glUniform3f(uLightColor_, lightColor.r, lightColor.g, lightColor.b);
-  glUniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
-  glUniform3f(uFogColor_, bg.r, bg.g, bg.b);
-  glUniform1f(uFogDensity_, view.fogDensity);
-  glUniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
-
-  for (auto& o : world.objects()) {
-    if (!o->activeInHierarchy()) continue;
-    for (auto& c : o->components()) {
-      if (&c->type() != meshType_ || !c->enabled()) continue;
-      const auto& mr = static_cast<const MeshRenderer&>(*c);
-      PrimitiveShape shape{};
-      Color color = mr.color;
-      if (!primitiveFromName(mr.shape, shape)) {
-        warnShape(mr.shape, o->path());
-        shape = PrimitiveShape::Box;
-        color = kMissingShape;
-      }
-      const Mat4 model = worldMatrix(*o);
-      float nm[9];
-      normalMatrix(model, nm);
-      glUniformMatrix4fv(uModel_, 1, GL_FALSE, model.m);
-      glUniformMatrix3fv(uNormal_, 1, GL_FALSE, nm);
-      glUniform3f(uColor_, color.r, color.g, color.b);
-      const Mesh& m = meshes_[static_cast<std::size_t>(shape)];
-      glBindVertexArray(m.vao);
-      glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-      ++drawn_;
-    }
+  // The same view, light and fog for every program.
+  for (const Program* p : {&lit_, &shadowed_, &glow_}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(p->lightColor, lightColor.r, lightColor.g, lightColor.b);
+    glUniform3f(p->ambient, ambient.r, ambient.g, ambient.b);
+    // Fog is the sky's colour, so distant things fade into it.
+    glUniform3f(p->fogColor, bg.r, bg.g, bg.b);
+    glUniform1f(p->fogDensity, view.fogDensity);
+    glUniform3f(p->camPos, camPos.x, camPos.y, camPos.z);
   }
+  const Program& solid = shadows ? shadowed_ : lit_;
+  glUseProgram(solid.id);
+  if (shadows) {
+    glUniform1i(solid.shadow, kShadowUnit);
+    glUniformMatrix4fv(solid.shadowMat, 1, GL_FALSE, shadow_.worldToMap().m);
+    glUniform1f(solid.shadowLift, shadow_.texelSize() * 1.5f);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+    glActiveTexture(GL_TEXTURE0);
+  }
+  const Frustum seen(viewProj);
+  for (Draw& d : draws_) {
+    // Glowing shapes are drawn twice below; left out here, they are also skipped there.
+    if (!seen.mayContain(d.centre, d.radius)) {
+      d.visible = false;
+      continue;
+    }
+    d.visible = true;
+    ++drawn_;
+    if (!d.emissive) drawShape(solid, d);
+  }
+
+  // Glowing shapes last, hidden by what is in front. Their depth first, so that only the
+  // nearest surface of each adds its colour (the far side of a sphere would double it); then
+  // their colour added to what lies behind them.
+  glUseProgram(glow_.id);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  for (const Draw& d : draws_)
+    if (d.emissive && d.visible) drawShape(glow_, d);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDepthMask(GL_FALSE);
+  for (const Draw& d : draws_)
+    if (d.emissive && d.visible) drawShape(glow_, d);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);

@@ -1,18 +1,23 @@
 #pragma once
 /// Draws the 3D world from its camera: primitive shapes in their colours under one directional
-/// light with ambient light and fog. Needs a current OpenGL 3.3 core context.
+/// light (the sun, which casts shadows) with ambient light and fog the colour of the sky, then
+/// the glowing shapes added on top. Needs a current OpenGL 3.3 core context.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "desktop/camera_view.h"
 #include "desktop/primitive_mesh.h"
+#include "desktop/shadow_map.h"
+#include "engine/color.h"
 
 namespace sl {
 
 class Camera;
+class GameObject;
 class Log;
 class World;
 struct TypeInfo;
@@ -22,6 +27,10 @@ struct ViewSettings {
   /// The player's field of view; a scene camera's own angle is scaled by this over 60.
   float fieldOfView = 60;
   float fogDensity = 0.004f;
+  /// Texels along each side of the sun's shadow map; 0 draws without shadows.
+  int shadowMapSize = 384;
+  /// Distance from the viewer's focus, either side, that the shadow map covers.
+  float shadowRadius = 24;
 };
 
 class SceneRenderer {
@@ -44,26 +53,57 @@ class SceneRenderer {
   /// is no camera or no area.
   static bool cameraView(const World& world, int width, int height, const ViewSettings& view,
                          CameraView& out);
-  /// Mesh renderers drawn by the last render().
+  /// Mesh renderers drawn by the last render(): those that may be in view.
   int drawnLastFrame() const { return drawn_; }
+  /// Texels along each side of the shadow map the last render() used; 0 when it drew none.
+  int shadowMapSizeLastFrame() const { return shadowSize_; }
 
  private:
   struct Mesh {
     uint32_t vao = 0, vbo = 0, ebo = 0;
     int32_t indexCount = 0;
   };
-  bool compile();
-  void upload(PrimitiveShape s);
+  /// One shape of this frame, gathered before any pass draws.
+  struct Draw {
+    Mat4 model;
+    PrimitiveShape shape{};
+    Color color;
+    bool emissive = false;
+    /// Throws a shadow: not glowing, and not carried by the camera (the weapon in hand).
+    bool caster = false;
+    /// A sphere around the shape, for skipping it where it cannot be seen.
+    Vec3 centre;
+    float radius = 0;
+    /// May be in the camera's view this frame.
+    bool visible = false;
+    /// Seen small enough for the coarse tessellation.
+    bool coarse = false;
+  };
+  /// A built shader program and its uniform locations, resolved once.
+  struct Program {
+    uint32_t id = 0;
+    int32_t model = -1, viewProj = -1, normal = -1, color = -1, lightDir = -1, lightColor = -1,
+            ambient = -1, fogColor = -1, fogDensity = -1, camPos = -1, shadowMat = -1, shadow = -1,
+            shadowLift = -1;
+  };
+  bool compile(Program& p, int variant);
+  void upload(Mesh& m, PrimitiveShape s, bool coarse);
   void warnShape(const std::string& shape, const std::string& where);
+  void gather(const World& world, const GameObject* cameraObject, const Vec3& eye);
+  void drawShape(const Program& p, const Draw& d);
 
   Log& log_;
-  uint32_t program_ = 0;
+  Program lit_, shadowed_, glow_;
   std::array<Mesh, static_cast<std::size_t>(PrimitiveShape::Count)> meshes_{};
-  // Uniform locations, resolved once.
-  int32_t uModel_ = -1, uViewProj_ = -1, uNormal_ = -1, uColor_ = -1, uLightDir_ = -1,
-          uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFogDensity_ = -1, uCamPos_ = -1;
+  /// The same shapes with fewer triangles: the software renderer pays for every triangle, and
+  /// distant heads and shadows do not show the difference.
+  std::array<Mesh, static_cast<std::size_t>(PrimitiveShape::Count)> coarse_{};
   const TypeInfo* meshType_ = nullptr;
   std::unordered_set<std::string> warned_;  ///< shapes already reported as unknown
+  std::vector<Draw> draws_;                 ///< kept between frames so gathering does not allocate
+  ShadowMap shadow_;
+  bool shadowFailed_ = false;  ///< the driver refused the map: not asked again every frame
+  int shadowSize_ = 0;
   int drawn_ = 0;
 };
 

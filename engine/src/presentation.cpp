@@ -104,6 +104,10 @@ void Camera::describe(TypeBuilder<Camera>& t) {
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
   t.field("shape", &MeshRenderer::shape);
   t.field("color", &MeshRenderer::color);
+  t.field("center", &MeshRenderer::center);
+  t.field("rotation", &MeshRenderer::rotation);
+  t.field("size", &MeshRenderer::size);
+  t.field("emissive", &MeshRenderer::emissive);
 }
 
 void Light::describe(TypeBuilder<Light>& t) {

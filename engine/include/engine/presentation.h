@@ -10,6 +10,7 @@
 
 #include "engine/color.h"
 #include "engine/component.h"
+#include "engine/math.h"
 
 namespace sl {
 
@@ -116,10 +117,20 @@ class Camera : public Component {
 };
 
 /// A primitive shape drawn in one colour: "box", "sphere", "capsule", "cylinder" or "plane".
+/// Several on one object make a model of parts, each placed in the object's own space.
 class MeshRenderer : public Component {
  public:
   std::string shape = "box";
   Color color{0.8f, 0.8f, 0.8f, 1};
+  /// Where the shape sits in the object's space.
+  Vec3 center{0, 0, 0};
+  /// How the shape is turned in the object's space.
+  Quat rotation{};
+  /// The shape's size in the object's space, 1 being its own.
+  Vec3 size{1, 1, 1};
+  /// Glows in its own colour (times its alpha), unlit and added to what lies behind it:
+  /// muzzle flashes, explosions. It casts no shadow.
+  bool emissive = false;
 
   /// Its fields under the names scene files use.
   static void describe(TypeBuilder<MeshRenderer>& t);

@@ -1,0 +1,185 @@
+#include "desktop/shadow_map.h"
+
+#include <cmath>
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "engine/log.h"
+
+namespace sl {
+
+namespace {
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMvp;
+void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// How far towards the light, and beyond the focus, casters and receivers are taken in.
+constexpr float kDepthReach = 80;
+
+GLuint compileStage(GLenum kind, const char* src) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+ShadowMap::ShadowMap(Log& log) : log_(log) {}
+
+ShadowMap::~ShadowMap() {
+  release();
+  if (program_) glDeleteProgram(program_);
+}
+
+void ShadowMap::release() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (texture_) glDeleteTextures(1, &texture_);
+  fbo_ = texture_ = 0;
+  size_ = 0;
+}
+
+bool ShadowMap::compile() {
+  GLuint vs = compileStage(GL_VERTEX_SHADER, kDepthVertex);
+  GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, kDepthFragment) : 0;
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    return false;
+  }
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    glDeleteProgram(program_);
+    program_ = 0;
+    return false;
+  }
+  uMvp_ = glGetUniformLocation(program_, "uMvp");
+  return true;
+}
+
+bool ShadowMap::resize(int size) {
+  if (size == size_) return true;
+  release();
+  if (size <= 0) return true;
+  if (!program_ && !compile()) {
+    log_.write("desktop: the shadow shader does not build; drawing without shadows");
+    return false;
+  }
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+  if (size > most) size = most;
+
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  // 16 bits are plenty over the light's depth range, and the software renderer filters them
+  // far faster than 24.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
+  // Linear filtering of a compared depth texture averages four comparisons: soft edges for
+  // the price of one look-up.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  // Outside the map nothing is in shadow.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float border[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!complete) {
+    release();
+    log_.write("desktop: the driver refuses a shadow map of " + std::to_string(size) +
+               " texels; drawing without shadows");
+    return false;
+  }
+  size_ = size;
+  return true;
+}
+
+void ShadowMap::fit(const Quat& lightRotation, const Vec3& focus, float radius) {
+  if (size_ <= 0) return;
+  // The light's view turns with it but does not move: the square moves in whole texels
+  // inside it instead.
+  const Mat4 view = Mat4::view({0, 0, 0}, lightRotation);
+  const Vec3 c = view.transformPoint(focus);
+  texel_ = 2 * radius / static_cast<float>(size_);
+  const float cx = std::floor(c.x / texel_) * texel_;
+  const float cy = std::floor(c.y / texel_) * texel_;
+  lightViewProj_ = Mat4::ortho(cx - radius, cx + radius, cy - radius, cy + radius,
+                               c.z - kDepthReach, c.z + kDepthReach) *
+                   view;
+  Mat4 toUnit;  // clip space [-1, 1] to texture space [0, 1]
+  for (int i = 0; i < 3; ++i) {
+    toUnit.at(i, i) = 0.5f;
+    toUnit.at(i, 3) = 0.5f;
+  }
+  worldToMap_ = toUnit * lightViewProj_;
+}
+
+void ShadowMap::begin() {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, size_, size_);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  // Only faces turned away from the light cast: half the work, and a lit face is never compared
+  // with itself. Shapes wind counter-clockwise about their outward normals in the world's
+  // left-handed axes, which is clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_FRONT);
+  // Pushing casters away by their slope keeps the edges of lit faces clean.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(program_);
+}
+
+void ShadowMap::draw(const Mat4& model, uint32_t vao, int32_t count) {
+  const Mat4 mvp = lightViewProj_ * model;
+  glUniformMatrix4fv(uMvp_, 1, GL_FALSE, mvp.m);
+  glBindVertexArray(vao);
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+}
+
+void ShadowMap::end(uint32_t framebuffer, int width, int height) {
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
+}
+
+}  // namespace sl
