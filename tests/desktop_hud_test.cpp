@@ -203,10 +203,15 @@ TEST_F(DesktopHud, HudFlashDeathAndPauseShowInTheFrame) {
   EXPECT_EQ(count(20, 332, 190, 343, green), 0) << "the HUD is hidden";
   click(kResumeX, kResumeY);
   frames(1);
+  click(320, 300);  // back to mouse look
+  frames(1);
+  ASSERT_TRUE(client->mouseLook());
 
-  // The death screen, 3 seconds after the fatal damage: red "YOU DIED", Restart and Home.
+  // The death screen, 3 seconds after the fatal damage: red "YOU DIED", Restart and Home, and
+  // the pointer is free to press them.
   run("damage @Player 500 from=@Enemy1");
   frames(200);
+  EXPECT_FALSE(client->mouseLook()) << "a panel over the view frees the pointer";
   EXPECT_GT(count(240, 110, 400, 145, red), 300) << "YOU DIED";
   EXPECT_TRUE(buttonGreen(px(245, 225))) << "Restart";
   const uint8_t* home = px(395, 225);

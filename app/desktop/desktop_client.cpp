@@ -180,14 +180,17 @@ void DesktopClient::applyPointer() {
     captured_ = false;
     suspended_ = false;
   }
-  const bool rel =
-      (p.locked() || captured_) && !suspended_ && !settingsWindow_->visible() && !ads_->covering();
+  // A panel over the middle of the view (fail, clear, death, pause) is for the pointer: it is
+  // free while the panel is up, and mouse look comes back when the panel goes.
+  const bool panel = !viewOpen();
+  const bool rel = (p.locked() || captured_) && !suspended_ && !panel &&
+                   !settingsWindow_->visible() && !ads_->covering();
   if (rel != relative_) {
     SDL_SetRelativeMouseMode(rel ? SDL_TRUE : SDL_FALSE);
     relative_ = rel;
   }
-  const bool showCursor =
-      !rel && (p.visible() || suspended_ || settingsWindow_->visible() || ads_->covering());
+  const bool showCursor = !rel && (p.visible() || suspended_ || panel ||
+                                   settingsWindow_->visible() || ads_->covering());
   if (showCursor != cursorShown_) {
     SDL_ShowCursor(showCursor ? SDL_ENABLE : SDL_DISABLE);
     cursorShown_ = showCursor;

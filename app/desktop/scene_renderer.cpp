@@ -164,7 +164,7 @@ bool SceneRenderer::compile(Program& p, int variant) {
   GLuint vs = compileShader(GL_VERTEX_SHADER, v, kVertex, error);
   GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, v, kFragment, error) : 0;
   if (!vs || !fs) {
-    log_.write("desktop: the scene shader does not compile: " + error);
+    log_.error("desktop: the scene shader does not compile: " + error);
     if (vs) glDeleteShader(vs);
     return false;
   }
@@ -179,7 +179,7 @@ bool SceneRenderer::compile(Program& p, int variant) {
   if (!ok) {
     char buf[1024];
     glGetProgramInfoLog(p.id, sizeof buf, nullptr, buf);
-    log_.write(std::string("desktop: the scene shader does not link: ") + buf);
+    log_.error(std::string("desktop: the scene shader does not link: ") + buf);
     return false;
   }
   p.model = glGetUniformLocation(p.id, "uModel");
@@ -256,8 +256,8 @@ bool SceneRenderer::cameraView(const World& world, int width, int height, const 
 
 void SceneRenderer::warnShape(const std::string& shape, const std::string& where) {
   if (!warned_.insert(shape).second) return;
-  log_.write("desktop: " + where + ": MeshRenderer shape \"" + shape +
-             "\" is not box, sphere, capsule, cylinder or plane; drawn as a magenta box");
+  log_.warn("desktop: " + where + ": MeshRenderer shape \"" + shape +
+            "\" is not box, sphere, capsule, cylinder or plane; drawn as a magenta box");
 }
 
 void SceneRenderer::gather(const World& world, const GameObject* cameraObject, const Vec3& eye) {

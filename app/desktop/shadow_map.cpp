@@ -82,7 +82,7 @@ bool ShadowMap::resize(int size) {
   release();
   if (size <= 0) return true;
   if (!program_ && !compile()) {
-    log_.write("desktop: the shadow shader does not build; drawing without shadows");
+    log_.warn("desktop: the shadow shader does not build; drawing without shadows");
     return false;
   }
   GLint most = 0;
@@ -119,8 +119,8 @@ bool ShadowMap::resize(int size) {
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
   if (!complete) {
     release();
-    log_.write("desktop: the driver refuses a shadow map of " + std::to_string(size) +
-               " texels; drawing without shadows");
+    log_.warn("desktop: the driver refuses a shadow map of " + std::to_string(size) +
+              " texels; drawing without shadows");
     return false;
   }
   size_ = size;
