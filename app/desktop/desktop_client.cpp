@@ -421,6 +421,8 @@ bool DesktopClient::frame() {
     // A new scene: its sounds load now rather than on first play, and nothing stays held.
     loads_ = w.loadsCompleted();
     held_ = nullptr;
+    // The last drawn layout points at the old scene's components until the next draw.
+    layout_.clear();
     audio_->preload(w);
   }
   applyPointer();
