@@ -15,6 +15,7 @@ Console::Console(Application& app, double dt) : app_(app), dt_(dt), paths_(app) 
   addStateCommands();
   addActionCommands();
   addStreamCommands();
+  addCheckCommands(*this);
   for (CommandSet add : moduleCommandSets()) add(*this);
 }
 
@@ -25,7 +26,10 @@ World& Console::world() {
 bool Console::step() {
   if (interrupt_ && *interrupt_) quit_ = true;
   if (quit_) return false;
-  app_.world().step(dt_);
+  World& w = app_.world();
+  frameTimer_.begin();
+  w.step(dt_);
+  frameTimer_.end(static_cast<std::int64_t>(w.time().frameCount), w.activeSceneIndex());
   return true;
 }
 
