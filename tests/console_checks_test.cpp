@@ -45,9 +45,13 @@ TEST_F(ConsoleChecksTest, TimingCountsEveryFrameTheConsoleRanAndNamesTheSlowest)
   nlohmann::json t = ok("timing");
   EXPECT_EQ(t["frames"], 0);
   EXPECT_EQ(t["slowest"]["scene"], nullptr) << "no frame yet";
-  ok("boot");      // one frame
+  ok("boot");  // one frame, the load's
+  t = ok("timing");
+  EXPECT_EQ(t["frames"], 1);
+  EXPECT_EQ(t["slowest"]["scene"], "a");
+  EXPECT_EQ(t["slowestPlay"]["scene"], nullptr) << "a frame that loads a scene is no frame of play";
   ok("frames 5");  // five
-  ok("load b");    // one, the load's
+  ok("load b");    // one, the load's: frame 7
   ok("input fire frames=3");
   t = ok("timing");
   EXPECT_EQ(t["frames"], 10);
@@ -59,6 +63,10 @@ TEST_F(ConsoleChecksTest, TimingCountsEveryFrameTheConsoleRanAndNamesTheSlowest)
   EXPECT_GE(frame, 1);
   EXPECT_LE(frame, 10);
   EXPECT_TRUE(t["slowest"]["scene"] == "a" || t["slowest"]["scene"] == "b") << t.dump();
+  const double play = t["slowestPlay"]["seconds"].get<double>();
+  EXPECT_GT(play, 0);
+  EXPECT_LE(play, slowest);
+  EXPECT_NE(t["slowestPlay"]["frame"], 7) << t.dump();
 }
 
 TEST_F(ConsoleChecksTest, StaticsListsEveryStaticByTypeAndNameWithItsValue) {

@@ -27,9 +27,11 @@ bool Console::step() {
   if (interrupt_ && *interrupt_) quit_ = true;
   if (quit_) return false;
   World& w = app_.world();
+  const uint64_t loads = w.loadsCompleted();
   frameTimer_.begin();
   w.step(dt_);
-  frameTimer_.end(static_cast<std::int64_t>(w.time().frameCount), w.activeSceneIndex());
+  frameTimer_.end(static_cast<std::int64_t>(w.time().frameCount), w.activeSceneIndex(),
+                  w.loadsCompleted() != loads);
   return true;
 }
 

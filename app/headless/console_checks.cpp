@@ -57,16 +57,18 @@ void addCheckCommands(Console& con) {
                  [&con](const std::vector<Token>& args, Console::Answer& out, std::string&) {
                    if (!args.empty()) return false;
                    const FrameTimer& t = con.frameTimer();
+                   const auto& list = con.world().buildList();
+                   auto frame = [&list](double seconds, std::int64_t n, int scene) {
+                     Console::Answer a = {{"seconds", seconds}, {"frame", n}, {"scene", nullptr}};
+                     if (scene >= 0 && static_cast<std::size_t>(scene) < list.size())
+                       a["scene"] = list[static_cast<std::size_t>(scene)].name;
+                     return a;
+                   };
                    out["frames"] = t.frames();
                    out["seconds"] = t.seconds();
-                   Console::Answer slowest = {{"seconds", t.slowestSeconds()},
-                                              {"frame", t.slowestFrame()},
-                                              {"scene", nullptr}};
-                   const auto& list = con.world().buildList();
-                   const int s = t.slowestScene();
-                   if (s >= 0 && static_cast<std::size_t>(s) < list.size())
-                     slowest["scene"] = list[static_cast<std::size_t>(s)].name;
-                   out["slowest"] = slowest;
+                   out["slowest"] = frame(t.slowestSeconds(), t.slowestFrame(), t.slowestScene());
+                   out["slowestPlay"] =
+                       frame(t.slowestPlaySeconds(), t.slowestPlayFrame(), t.slowestPlayScene());
                    return true;
                  });
 

@@ -2,7 +2,7 @@
 
 namespace sl {
 
-void FrameTimer::end(std::int64_t frame, int scene) {
+void FrameTimer::end(std::int64_t frame, int scene, bool loaded) {
   const double s = std::chrono::duration<double>(Clock::now() - start_).count();
   ++frames_;
   seconds_ += s;
@@ -10,6 +10,11 @@ void FrameTimer::end(std::int64_t frame, int scene) {
     slowest_ = s;
     slowestFrame_ = frame;
     slowestScene_ = scene;
+  }
+  if (!loaded && s > slowestPlay_) {
+    slowestPlay_ = s;
+    slowestPlayFrame_ = frame;
+    slowestPlayScene_ = scene;
   }
 }
 

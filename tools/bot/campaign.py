@@ -2,8 +2,9 @@
 """The campaign bot: plays Strikeline's whole campaign headless, as a player would, through the
 automation console only, then checks what the game holds against what the rules say it should.
 
-    tools/bot/campaign.py [--binary PATH] [--store PATH] [--seed N] [--missions A,B,C]
-                          [--kill-at N] [--golden FILE [--write-golden]] [--json FILE] [--quiet]
+    tools/bot/campaign.py [--binary PATH] [--store PATH] [--prepare SCRIPT] [--seed N]
+                          [--missions A,B,C] [--lose E:M,...] [--kill-at N]
+                          [--golden FILE [--write-golden]] [--json FILE] [--keep] [--quiet]
 
 From a fresh store (or the one given) it boots, walks from the splash to the menu, buys guns in
 the shop when it can pay for them, and plays every mission of episodes 1, 2 and 3 in turn by
@@ -17,6 +18,7 @@ import json
 import os
 import random
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -45,12 +47,15 @@ class CampaignStopped(Exception):
 class Kill:
     """One planned SIGKILL: at the first attempt of `mission` of `episode`, in `phase`."""
 
-    def __init__(self, episode, mission, phase, round_no, delay):
+    def __init__(self, episode, mission, phase, round_no, fraction):
         self.episode = episode
         self.mission = mission
         self.phase = phase
         self.round = round_no       # fight: after this many rounds
-        self.delay = delay          # seconds between sending the command and the kill
+        # When to kill, as a share of the time the command is expected to take (its frames at
+        # the frame time measured so far): the kill lands inside the command, at a frame that
+        # the seed picks and the machine's speed places.
+        self.fraction = fraction
         self.done = False
         self.report = None
 
@@ -80,7 +85,7 @@ def plan_kills(count, plan, seed):
     kills = []
     for ep, m, phase in chosen:
         # A mission is cleared once per attempt: two kills at one mission kill two attempts.
-        kills.append(Kill(ep, m, phase, rng.randint(3, 60), rng.uniform(0.0, 0.02)))
+        kills.append(Kill(ep, m, phase, rng.randint(3, 60), rng.uniform(0.05, 0.95)))
     return kills
 
 
@@ -94,6 +99,7 @@ class Campaign:
         self.work = tempfile.mkdtemp(prefix="strikeline-bot-")
         self.store = args.store or os.path.join(self.work, "prefs.sqlite3")
         self.kills = plan_kills(args.kill_at, self.plan, self.seed) if args.kill_at else []
+        self.lose = set(args.lose)
         self.journal = Journal()
         self.ledger = None
         self.r = None
@@ -104,6 +110,7 @@ class Campaign:
         self.frames = 0         # frames the runners stepped (their timing command)
         self.step_seconds = 0.0
         self.slowest = {"seconds": 0.0}
+        self.slowest_play = {"seconds": 0.0}
         self.peak_rss_kb = 0
         self.commands = 0
         self.prices = {}
@@ -112,6 +119,7 @@ class Campaign:
         self.moves = 0
         self.reloads = 0
         self.attempt_no = {}
+        self.loads = []
         self.lessons = []
 
     # -- output and checks --------------------------------------------------------------------
@@ -156,6 +164,8 @@ class Campaign:
         self.step_seconds += t["seconds"]
         if t["slowest"]["seconds"] > self.slowest["seconds"]:
             self.slowest = dict(t["slowest"], run=self.runs)
+        if t["slowestPlay"]["seconds"] > self.slowest_play["seconds"]:
+            self.slowest_play = dict(t["slowestPlay"], run=self.runs)
 
     def stop_runner(self):
         self.collect_timing()
@@ -306,8 +316,12 @@ class Campaign:
         ep = game.EPISODES[episode]
         self.journal.enter(self.r, "mission", label)
         self.journal.start_attempt(episode, mission, ep.prefix)
+        t0 = time.monotonic()
         self.r.cmd(wait)
         self.r.cmd("frames 1")
+        # How long a mission scene's load and first frame take here, on average: a kill on the
+        # loading page aims by it.
+        self.loads.append(time.monotonic() - t0)
         # The mission's start asked for its banner in the load's frame: file it with the start.
         self.journal.drain(self.r)
         self.ledger.commit()
@@ -322,18 +336,34 @@ class Campaign:
                 return k
         return None
 
-    def kill(self, k, line, straddle=False):
-        """Sends `line` and SIGKILLs the runner while it runs it, then starts a new runner on
-        the same store and checks that every committed write is back."""
+    def kill(self, k, frames, straddle=False):
+        """Sends `frames N` and SIGKILLs the runner while it runs them, then starts a new runner
+        on the same store and checks that every committed write is back.
+
+        The moment: the share of the command's time that the seed picked. The time is measured
+        here first, on the same screen (a mission scene's load, which `straddle` includes, by
+        the last one), so that the kill lands inside the command on a slow machine or a fast
+        one."""
         k.done = True
+        line = "frames %d" % frames
+        probe = frames if not straddle else frames // 2
+        t0 = time.monotonic()
+        self.r.cmd("frames %d" % probe)
+        expected = (time.monotonic() - t0) * frames / probe
+        if straddle:
+            # Twice a load: about half of these kills land after the load's commit.
+            expected += 2 * (sum(self.loads) / len(self.loads) if self.loads else 0.05)
         before = self.r.cmd("committed")
         mem_before = dict(self.ledger.mem.prefs)
         self.collect_timing()
         self.journal.drain(self.r)
-        self.say("  SIGKILL at %s (%s, %.1f ms in)" % (k.where(), line, k.delay * 1000))
+        delay = k.fraction * expected
         self.r.send(line)
-        time.sleep(k.delay)
-        self.r.kill()
+        time.sleep(delay)
+        answered = self.r.kill()
+        self.say("  SIGKILL at %s, %.1f ms into \"%s\" (%s)" %
+                 (k.where(), delay * 1000, line,
+                  "it had answered" if answered else "while it ran"))
         self.commands += self.r.commands
         self.peak_rss_kb = max(self.peak_rss_kb, self.r.peak_rss_kb)
         self.journal.killed()
@@ -351,7 +381,8 @@ class Campaign:
             self.ledger.commit()
         lost = self.ledger.lose()
         report = {"where": k.where(), "line": line, "committed": len(before["committed"]),
-                  "pending": before["pending"], "lost": lost, "outcome": outcome}
+                  "pending": before["pending"], "lost": lost, "outcome": outcome,
+                  "during": not answered, "delay_ms": delay * 1000}
         self.kill_reports.append(report)
         if outcome is None:
             self.problem("after the kill at %s the store holds %s; committed before it: %s" %
@@ -382,14 +413,15 @@ class Campaign:
         self.to_mission_list(episode)
         k = self.kill_due(episode, mission, "menu")
         if k:
-            self.kill(k, "frames 30")
+            self.kill(k, 600)
         self.check_keys("episode %d mission %d chosen" % (episode, mission))
         self.choose(episode, mission)
         k = self.kill_due(episode, mission, "loading")
         if k:
-            # The scene loads at 240 frames: the kill lands before or after its commit.
-            self.r.cmd("frames 200")
-            self.kill(k, "frames 120", straddle=True)
+            # The scene loads 240 frames after the choice: 140 here, 60 in the kill's probe,
+            # and the kill's 120 frames straddle the load and its commit.
+            self.r.cmd("frames 140")
+            self.kill(k, 120, straddle=True)
         label = "episode %d mission %d" % (episode, mission)
         self.await_mission(episode, mission, label)
         while True:
@@ -402,10 +434,14 @@ class Campaign:
             def on_round(rounds, k=k):
                 if k and rounds >= k.round and self.r.get(game.REMAINING) >= 2:
                     # No commit can come within the next frames: two enemies still stand.
-                    self.kill(k, "frames 20")
+                    self.kill(k, 20)
 
             dollars = self.ledger.get("Dollars")
-            player = MissionPlayer(self.r, episode, mission, self.ledger, self.say, on_round)
+            # A mission named by --lose is given up at its first attempt, as a player who puts
+            # the phone down would: the fail panel, its ads and event, and the restart.
+            idle = n == 1 and (episode, mission) in self.lose
+            player = MissionPlayer(self.r, episode, mission, self.ledger, self.say, on_round,
+                                   idle=idle)
             out = player.play()
             self.gun_changes += player.gun_changes
             self.moves += player.moves
@@ -439,8 +475,9 @@ class Campaign:
         self.clears.append({"episode": episode, "mission": mission, "attempts": attempt,
                             "headshots": out.headshots, "paid": paid, "first": first,
                             "frames": out.frames, "health": out.health})
-        self.say("  cleared in %d frames, health %.2f, %d head shots: +%d coins (%d -> %d)" %
-                 (out.frames, out.health, out.headshots, paid, dollars_before, now))
+        health = "health %.2f" % out.health if out.health is not None else "back at the menu"
+        self.say("  cleared in %d frames, %s, %d head shots: +%d coins (%d -> %d)" %
+                 (out.frames, health, out.headshots, paid, dollars_before, now))
         if final:
             # The final mission's clear loads the menu at once, on its main page.
             self.r.cmd("frames 1")
@@ -452,7 +489,7 @@ class Campaign:
         self.check_clear_panel(episode, out, paid)
         k = self.kill_due(episode, mission, "clear")
         if k:
-            self.kill(k, "frames 60")
+            self.kill(k, 60)
         self.r.cmd("press " + game.CLEAR_NEXT)
         self.ledger.next_pressed(episode, mission)
         last = 9 if episode == 3 else 19
@@ -460,7 +497,7 @@ class Campaign:
             self.journal.enter(self.r, "next", label)
             k = self.kill_due(episode, mission, "next")
             if k:
-                self.kill(k, "frames 120")
+                self.kill(k, 120)
             self.r.cmd("run %.2f" % (MISSION_LOAD - 0.1))
             if self.r.get("scene.name") != game.EPISODES[episode].scene:
                 self.problem("%s: the menu loaded before the loading panel's 4 s" % label)
@@ -490,8 +527,28 @@ class Campaign:
 
     # -- the whole run ------------------------------------------------------------------------
 
+    def prepare(self, script):
+        """Runs a console script on the store in a runner of its own before the campaign: a
+        saved game to start from (the bot itself never writes game state)."""
+        log = os.path.join(self.work, "prepare.log")
+        with open(log + ".stdout", "wb") as out:
+            code = subprocess.call([self.binary, "--headless", "--prefs", self.store, "--seed",
+                                    str(self.seed), "--log", log, "--script", script],
+                                   stdout=out, stderr=subprocess.STDOUT)
+        if code != 0:
+            raise CampaignStopped("the store's preparation %s failed (exit code %d, see %s)" %
+                                  (script, code, log + ".stdout"))
+        self.say("store prepared by %s" % script)
+
     def run(self):
         t0 = time.monotonic()
+        self.wall = 0.0
+        if self.args.prepare:
+            try:
+                self.prepare(self.args.prepare)
+            except CampaignStopped as e:
+                self.problem(str(e))
+                return str(e)
         self.start_runner()
         self.r.cmd("frames 0")
         self.ledger = Ledger(self.r.cmd("prefs")["prefs"])
@@ -561,6 +618,19 @@ def parse_plan(text):
     return {1: parts[0], 2: parts[1], 3: parts[2]}
 
 
+def parse_lose(text):
+    out = []
+    for part in text.split(","):
+        try:
+            ep, m = (int(x) for x in part.split(":"))
+        except ValueError:
+            raise argparse.ArgumentTypeError("--lose E:M[,E:M...], e.g. 1:1,3:0") from None
+        if ep not in FULL or not 0 <= m < FULL[ep]:
+            raise argparse.ArgumentTypeError("--lose %s: no such mission" % part)
+        out.append((ep, m))
+    return out
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--binary", default=DEFAULT_BINARY, help="the strikeline executable")
@@ -568,6 +638,10 @@ def main(argv=None):
     ap.add_argument("--seed", type=int, default=1, help="the game's seed (and the kills')")
     ap.add_argument("--missions", dest="plan", type=parse_plan, default=dict(FULL),
                     help="missions to play in episodes 1, 2 and 3, e.g. 3,0,2 (default all)")
+    ap.add_argument("--prepare", metavar="SCRIPT",
+                    help="a console script run on the store before the campaign (a saved game)")
+    ap.add_argument("--lose", type=parse_lose, default=[], metavar="E:M,...",
+                    help="give up the first attempt of these missions (episode:mission)")
     ap.add_argument("--kill-at", type=int, default=0, metavar="N",
                     help="SIGKILL the runner at N seeded random moments and resume")
     ap.add_argument("--golden", help="a file holding the expected final state hash")

@@ -30,7 +30,7 @@ class Outcome:
 
 
 class MissionPlayer:
-    def __init__(self, runner, episode, mission, ledger, say, on_round=None):
+    def __init__(self, runner, episode, mission, ledger, say, on_round=None, idle=False):
         self.r = runner
         self.ep = game.EPISODES[episode]
         self.mission = mission
@@ -38,6 +38,8 @@ class MissionPlayer:
         self.say = say
         # Called after each round with the round number; the campaign uses it for its kills.
         self.on_round = on_round
+        # Give the mission up: stand still, fire nothing, answer no prompt, until it is lost.
+        self.idle = idle
         self.frames = 0
         self.rounds = 0
         self.target = None
@@ -111,7 +113,8 @@ class MissionPlayer:
         if up and not self.lesson_seen:
             self.lesson_seen = True
             self.say("    lesson %d up" % (self.mission + 1))
-            self._answer_prompt()
+            if not self.idle:
+                self._answer_prompt()
         elif not up and self.lesson_seen:
             self.lesson_done = True
             self.ledger.lesson_done(key)
@@ -215,6 +218,8 @@ class MissionPlayer:
 
     def play(self):
         """Fights until the mission is won or lost; returns an Outcome."""
+        if self.idle:
+            return self._give_up()
         while True:
             self.rounds += 1
             if self.rounds > MAX_ROUNDS:
@@ -231,6 +236,19 @@ class MissionPlayer:
                 return self._wait_for_clear()
             if self.on_round:
                 self.on_round(self.rounds)
+
+    def _give_up(self):
+        """Stands where the mission starts until the soldiers or the countdown end it."""
+        self.say("    giving this attempt up: standing still")
+        while True:
+            self.rounds += 1
+            if self.rounds > MAX_ROUNDS:
+                raise RuntimeError("episode %d mission %d: not lost after %d rounds" %
+                                   (self.ep.number, self.mission, MAX_ROUNDS))
+            if self._panel() == "fail":
+                return self._outcome("fail")
+            self._lesson()
+            self._step("frames 1" if self.lesson_pending() else "frames 30")
 
     def _wait_for_clear(self):
         """The last enemy is down: the clear comes 3 seconds later (episode 3: the gifts panel,
@@ -261,5 +279,7 @@ class MissionPlayer:
             reason = "time ran out" if self.r.get(game.TIMER) <= 0 else "killed in action"
         elif self.r.get("scene.name") == self.ep.scene:
             health = self.r.get(game.HEALTH)
+        else:
+            health = None       # the final missions' clears load the menu at once
         hs = self.r.get(game.HEADSHOTS)
         return Outcome(result, reason, self.rounds, self.frames, hs, health)

@@ -111,9 +111,21 @@ class Runner:
         return os.waitstatus_to_exitcode(status)
 
     def kill(self):
-        """SIGKILL: no commit, no clean-up; what the store had committed is all that stays."""
+        """SIGKILL: no commit, no clean-up; what the store had committed is all that stays.
+        Returns whether the command in flight had answered before the kill (its answer is
+        written once it has run, and stays in the pipe after the runner is gone)."""
         if not self.alive:
-            return
+            return False
         os.kill(self.proc.pid, signal.SIGKILL)
+        fd = self.proc.stdout.fileno()
+        rest = self._buf
+        while True:
+            chunk = os.read(fd, 1 << 16)
+            if not chunk:
+                break
+            rest += chunk
         self._reap()
+        answered = self._in_flight is not None and b"\n" in rest
         self._in_flight = None
+        self._buf = b""
+        return answered
