@@ -312,9 +312,9 @@ class Campaign:
         self.enter_mission(episode, mission, label,
                            "until scene.name == %s max=1" % ep.scene)
 
-    def enter_mission(self, episode, mission, label, wait):
+    def enter_mission(self, episode, mission, label, wait, variant=None):
         ep = game.EPISODES[episode]
-        self.journal.enter(self.r, "mission", label)
+        self.journal.enter(self.r, "mission", label, variant)
         self.journal.start_attempt(episode, mission, ep.prefix)
         t0 = time.monotonic()
         self.r.cmd(wait)
@@ -463,7 +463,7 @@ class Campaign:
             self.journal.enter(self.r, "restart", label)
             self.r.cmd("run 1.1")
             self.enter_mission(episode, mission, label,
-                               "until %s == false max=2" % game.FAIL_PANEL)
+                               "until %s == false max=2" % game.FAIL_PANEL, "restart")
 
     def cleared(self, episode, mission, attempt, out, dollars_before, player):
         label = "episode %d mission %d" % (episode, mission)
@@ -490,19 +490,22 @@ class Campaign:
         k = self.kill_due(episode, mission, "clear")
         if k:
             self.kill(k, 60)
-        self.r.cmd("press " + game.CLEAR_NEXT)
-        self.ledger.next_pressed(episode, mission)
         last = 9 if episode == 3 else 19
         if mission != last:
             self.journal.enter(self.r, "next", label)
+        self.r.cmd("press " + game.CLEAR_NEXT)
+        self.ledger.next_pressed(episode, mission)
+        if mission != last:
             k = self.kill_due(episode, mission, "next")
             if k:
                 self.kill(k, 120)
             self.r.cmd("run %.2f" % (MISSION_LOAD - 0.1))
             if self.r.get("scene.name") != game.EPISODES[episode].scene:
                 self.problem("%s: the menu loaded before the loading panel's 4 s" % label)
-        # After an episode's last mission the next control loads the menu at once.
-        self.journal.enter(self.r, "menu", "after " + label)
+        # After an episode's last mission the next control loads the menu at once, and the
+        # menu's start hides the large banner.
+        self.journal.enter(self.r, "menu", "after " + label,
+                           "after an episode" if mission == last else None)
         self.wait_scene(game.MENU_SCENE, 1)
         self.ledger.commit()
         reopen = {1: 2, 2: 3, 3: 1}[episode] if mission == last else episode

@@ -20,16 +20,31 @@ BANNERS = {
     "next": [],
     "restart": [],
 }
+# The banner slots each screen hides, in order, by screen and variant: a mission entered
+# through its restart hides slot 3 as well; the clear panel's next control hides slot 3; the
+# menu's start hides it after an episode's last mission was left through the next control.
+HIDES = {
+    ("mission", None): [1, 2],
+    ("mission", "restart"): [1, 2, 3],
+    ("clear", None): [1],
+    ("fail", None): [1],
+    ("next", None): [3],
+    ("menu", "after an episode"): [3],
+}
 # Full-screen ads each screen shows: the loading page's interstitial 1 second in, and the
 # interstitial (or the video in its place) of the clear and fail panels.
 FULL_SCREEN = {"loading": 1, "clear": 1, "fail": 1}
 
 
 class Visit:
-    def __init__(self, screen, label):
+    def __init__(self, screen, label, variant=None):
         self.screen = screen
         self.label = label
+        self.variant = variant
         self.ads = []
+
+    def hides(self):
+        return [a["slot"] for a in self.ads if a["sdk"] == "banner" and a["op"] == "hide"]
 
     def banners(self):
         return [(a["slot"], a["size"], a["position"]) for a in self.ads
@@ -76,10 +91,10 @@ class Journal:
             else:
                 self.stray_events.append(e)
 
-    def enter(self, runner, screen, label=""):
+    def enter(self, runner, screen, label="", variant=None):
         """Drains what came before, then starts a visit of `screen`."""
         self.drain(runner)
-        self.visit = Visit(screen, label)
+        self.visit = Visit(screen, label, variant)
         self.visits.append(self.visit)
 
     def switch(self, runner, screen, label=""):
@@ -134,16 +149,18 @@ class Journal:
     def check_ads(self):
         problems = []
         for v in self.visits:
+            where = v.screen + (" (" + v.label + ")" if v.label else "")
             want = BANNERS.get(v.screen)
             if want is not None and v.banners() != want:
-                problems.append("%s%s: banner requests %s, expected %s" %
-                                (v.screen, " (" + v.label + ")" if v.label else "",
-                                 v.banners(), want))
+                problems.append("%s: banner requests %s, expected %s" % (where, v.banners(), want))
+            hides = HIDES.get((v.screen, v.variant), [])
+            if v.hides() != hides:
+                problems.append("%s: banner slots hidden %s, expected %s" %
+                                (where, v.hides(), hides))
             full = FULL_SCREEN.get(v.screen, 0)
             if v.full_screen() != full:
-                problems.append("%s%s: %d full-screen ads shown, expected %d" %
-                                (v.screen, " (" + v.label + ")" if v.label else "",
-                                 v.full_screen(), full))
+                problems.append("%s: %d full-screen ads shown, expected %d" %
+                                (where, v.full_screen(), full))
         return problems
 
     def per_screen(self):

@@ -113,6 +113,12 @@ class JournalTest(unittest.TestCase):
         j.visits.append(v)
         self.assertEqual(j.check_ads(), ["clear (episode 1 mission 0): 0 full-screen ads "
                                          "shown, expected 1"])
+        j.visits.append(Visit("mission", "episode 1 mission 0", "restart"))
+        j.visits[-1].ads = [{"sdk": "banner", "op": "hide", "slot": s} for s in (1, 2)] + [
+            {"sdk": "banner", "op": "request", "slot": 1, "size": "banner", "position": "top"}]
+        self.assertEqual(j.check_ads()[1:], ["mission (episode 1 mission 0): banner slots "
+                                             "hidden [1, 2], expected [1, 2, 3]"])
+        j.visits.pop()
         v.ads.append({"sdk": "interstitial", "op": "show"})
         self.assertEqual(j.check_ads(), [])
         self.assertEqual(j.per_screen(), {"clear": [1, 3, 1, 5]})
