@@ -188,11 +188,20 @@ class MissionPlayer:
             return "clear"      # the final missions of episodes 1 and 2 load the menu at once
         return None
 
+    def _target_health(self):
+        """The target's health, or None once it is down (or there is none): one read a round,
+        where the whole list of the scene's soldiers is read only to choose the next target."""
+        if self.target is None:
+            return None
+        hp = self.r.get("@%s:SoldierHealth.health" % self.target)
+        return hp if hp > 0 else None
+
     def _round(self):
-        enemies = self._alive()
-        if not enemies:
-            return False
-        if self.target not in [e["path"] for e in enemies]:
+        hp = self._target_health()
+        if hp is None:
+            enemies = self._alive()
+            if not enemies:
+                return False
             pick = self._nearest(enemies)
             if pick is None:
                 # Every enemy alive is out of reach: move, then try them all again.
@@ -201,7 +210,7 @@ class MissionPlayer:
                 return True
             self.target, self.target_hp = pick["path"], pick["health"]
             self.stall = self.shots = 0
-        hp = next(e["health"] for e in enemies if e["path"] == self.target)
+            hp = pick["health"]
         if hp < self.target_hp:
             self.target_hp = hp
             self.stall = self.shots = 0
@@ -247,8 +256,9 @@ class MissionPlayer:
                                    (self.ep.number, self.mission, MAX_ROUNDS))
             if self._panel() == "fail":
                 return self._outcome("fail")
+            # No clear can come, so a lesson's end need not be seen at its frame.
             self._lesson()
-            self._step("frames 1" if self.lesson_pending() else "frames 30")
+            self._step("frames 30")
 
     def _wait_for_clear(self):
         """The last enemy is down: the clear comes 3 seconds later (episode 3: the gifts panel,
