@@ -8,7 +8,7 @@ keeps only the second: lose() takes the ledger back to it, as the game itself go
 
 The reward tables are our own copy of the game's design (first clears of episodes 1 and 2; the
 gifts and mission coins of episode 3), so that a wrong entry in game/level/mission_table.cpp
-shows as a coin mismatch; tests/test_bot.py checks that the two agree.
+shows as a coin mismatch; test_bot.py checks that the two agree.
 """
 
 import copy
