@@ -80,7 +80,17 @@ def plan_kills(count, plan, seed):
                 if last_of_plan and phase in ("clear", "next"):
                     continue
                 spots.append((ep, m, phase))
-    chosen = rng.sample(spots, min(count, len(spots)))
+    # A kill at the clear panel comes after the clear's flush: the mission is won for good and
+    # its loading panel never comes, so one mission gets a kill at one of the two at most.
+    rng.shuffle(spots)
+    chosen = []
+    for ep, m, phase in spots:
+        if len(chosen) == count:
+            break
+        other = {"clear": "next", "next": "clear"}.get(phase)
+        if other and (ep, m, other) in chosen:
+            continue
+        chosen.append((ep, m, phase))
     chosen.sort(key=lambda s: (s[0], s[1], KILL_PHASES.index(s[2])))
     kills = []
     for ep, m, phase in chosen:
@@ -432,8 +442,12 @@ class Campaign:
             k = self.kill_due(episode, mission, "fight")
 
             def on_round(rounds, k=k):
-                if k and rounds >= k.round and self.r.get(game.REMAINING) >= 2:
-                    # No commit can come within the next frames: two enemies still stand.
+                if not k:
+                    return
+                # At the seed's round, or at the latest while two enemies still stand: no
+                # commit can come within the next frames.
+                remaining = self.r.get(game.REMAINING)
+                if remaining >= 2 and (rounds >= k.round or remaining == 2):
                     self.kill(k, 20)
 
             dollars = self.ledger.get("Dollars")
@@ -584,6 +598,9 @@ class Campaign:
         self.check_keys("end of the campaign")
         self.final_prefs = self.r.cmd("prefs")["prefs"]
         self.final_statics = self.r.cmd("statics")["statics"]
+        for k in self.kills:
+            if not k.done:
+                self.problem("the planned kill at %s did not happen" % k.where())
         for problem in self.journal.check_attempts():
             self.problem(problem)
         for problem in self.journal.check_ads():

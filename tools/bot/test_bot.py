@@ -127,11 +127,14 @@ class JournalTest(unittest.TestCase):
 class KillPlanTest(unittest.TestCase):
     def test_kills_are_seeded_distinct_and_only_where_a_resume_is_possible(self):
         plan = dict(campaign.FULL)
-        a = [(k.episode, k.mission, k.phase) for k in campaign.plan_kills(40, plan, 1)]
-        b = [(k.episode, k.mission, k.phase) for k in campaign.plan_kills(40, plan, 1)]
+        a = [(k.episode, k.mission, k.phase) for k in campaign.plan_kills(60, plan, 1)]
+        b = [(k.episode, k.mission, k.phase) for k in campaign.plan_kills(60, plan, 1)]
         self.assertEqual(a, b)
-        self.assertEqual(len(set(a)), 40)
+        self.assertEqual(len(set(a)), 60)
         for ep, m, phase in a:
+            # After a kill at the clear panel the mission is won: its next never comes.
+            if phase == "clear":
+                self.assertNotIn((ep, m, "next"), a)
             if phase in ("clear", "next"):
                 self.assertFalse(ep != 3 and m == 19, (ep, m, phase))
                 self.assertNotEqual((ep, m), (3, 9))
