@@ -2,55 +2,20 @@
 // statics (every static the game's types declare) and committed (what the store file holds, as
 // the next start would read it).
 
-#include <sqlite3.h>
-#include <sys/stat.h>
-
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/application.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "headless/console.h"
+#include "store/committed_rows.h"
 #include "store/pref_store.h"
 
 namespace sl {
-
-namespace {
-
-/// The rows of the store file at `path` through a read-only connection of its own, so that the
-/// answer is the committed state on disk and not the store's memory. False with `error` when the
-/// file cannot be read; an absent file holds nothing.
-bool readCommitted(const std::string& path, Console::Answer& rows, bool& onDisk,
-                   std::string& error) {
-  rows = Console::Answer::object();
-  struct stat st {};
-  onDisk = ::lstat(path.c_str(), &st) == 0;
-  if (!onDisk) return true;
-  if (!S_ISREG(st.st_mode)) {
-    // The store plays from memory then; it never opens such a file, and neither do we.
-    onDisk = false;
-    return true;
-  }
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
-  sqlite3_stmt* q = nullptr;
-  if (rc == SQLITE_OK)
-    rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &q, nullptr);
-  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-    rc = sqlite3_step(q);
-    if (rc != SQLITE_ROW) break;
-    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-    rows[key ? key : ""] = sqlite3_column_int(q, 1);
-  }
-  const bool ok = rc == SQLITE_DONE;
-  if (!ok) error = std::string("cannot read the store file: ") + (db ? sqlite3_errmsg(db) : "?");
-  sqlite3_finalize(q);
-  sqlite3_close(db);
-  return ok;
-}
-
-}  // namespace
 
 void addCheckCommands(Console& con) {
   con.addCommand("timing", "timing",
@@ -93,9 +58,11 @@ void addCheckCommands(Console& con) {
                  [&con](const std::vector<Token>& args, Console::Answer& out, std::string& e) {
                    if (!args.empty()) return false;
                    PrefStore& store = con.app().prefs();
-                   Console::Answer rows;
+                   std::vector<std::pair<std::string, std::int32_t>> committed;
                    bool onDisk = false;
-                   if (!readCommitted(store.path().string(), rows, onDisk, e)) return false;
+                   if (!readCommittedRows(store.path(), committed, onDisk, e)) return false;
+                   Console::Answer rows = Console::Answer::object();
+                   for (auto& [key, value] : committed) rows[key] = value;
                    out["committed"] = rows;
                    out["onDisk"] = onDisk;
                    out["pending"] = store.pendingCount();
