@@ -16,6 +16,7 @@ Console::Console(Application& app, double dt) : app_(app), dt_(dt), paths_(app) 
   addActionCommands();
   addStreamCommands();
   addLifecycleCommands(*this);
+  addCheckCommands(*this);
   for (CommandSet add : moduleCommandSets()) add(*this);
 }
 
@@ -26,7 +27,12 @@ World& Console::world() {
 bool Console::step() {
   if (interrupt_ && *interrupt_) quit_ = true;
   if (quit_) return false;
-  app_.world().step(dt_);
+  World& w = app_.world();
+  const uint64_t loads = w.loadsCompleted();
+  frameTimer_.begin();
+  w.step(dt_);
+  frameTimer_.end(static_cast<std::int64_t>(w.time().frameCount), w.activeSceneIndex(),
+                  w.loadsCompleted() != loads);
   return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include "headless/console_line.h"
 #include "headless/console_paths.h"
+#include "headless/frame_timer.h"
 
 namespace sl {
 
@@ -43,6 +44,8 @@ class Console {
   double dt() const { return dt_; }
   /// Runs one frame at the console's step; false, running none, once a stop was asked for.
   bool step();
+  /// Wall-clock time of the frames step() ran (the timing command reads it).
+  const FrameTimer& frameTimer() const { return frameTimer_; }
   /// A flag that a signal handler raises: the console stops running frames and ends.
   void setInterruptFlag(const volatile int* flag) { interrupt_ = flag; }
   bool quitRequested() const { return quit_; }
@@ -75,6 +78,7 @@ class Console {
   bool quit_ = false;
   const volatile int* interrupt_ = nullptr;
   bool allOk_ = true;
+  FrameTimer frameTimer_;
   std::size_t logCursor_ = 0;
   std::size_t linkCursor_ = 0;
 };
@@ -82,6 +86,10 @@ class Console {
 /// Adds `lifecycle`: the operating system's background and foreground events
 /// (console_lifecycle.cpp).
 void addLifecycleCommands(Console& con);
+
+/// Adds the commands for checks and measurements: timing, statics and committed
+/// (console_checks.cpp).
+void addCheckCommands(Console& con);
 
 /// Adds the console commands the app has for one or more modules.
 using CommandSet = void (*)(Console& con);
