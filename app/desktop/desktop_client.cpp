@@ -20,6 +20,8 @@
 #include "desktop/gl_window.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/settings_window.h"
+#include "desktop/touch_input.h"
+#include "desktop/touch_overlay.h"
 #include "desktop/ui_painter.h"
 #include "engine/object.h"
 #include "engine/world.h"
@@ -56,6 +58,9 @@ DesktopClient::DesktopClient(Application& app, ClientOptions options, std::strin
   settingsWindow_->setControls(controls_.get());
   pad_ = std::make_unique<GamepadInput>(app_.log());
   ads_ = std::make_unique<AdOverlay>(app_.world(), config_);
+  TouchLayout touchLayout;
+  touchLayout.loadFile(content / "settings" / "touch.json", app_.log());
+  touch_ = std::make_unique<TouchInput>(std::move(touchLayout));
 }
 
 DesktopClient::~DesktopClient() {
@@ -107,6 +112,10 @@ bool DesktopClient::open(std::string& error) {
   pad_->open();
   applySettings(false);
   app_.log().write("desktop: " + window_->driver() + " window, OpenGL on " + window_->renderer());
+  touchMode_ = options_.touch.value_or(SDL_GetNumTouchDevices() > 0);
+  if (touchMode_)
+    app_.log().write(options_.touch ? "desktop: touch controls on (--touch)"
+                                    : "desktop: touch controls on (a touch screen is present)");
   return true;
 }
 
@@ -149,6 +158,7 @@ void DesktopClient::letGo() {
   suspended_ = true;
   held_ = nullptr;
   bindings_.releaseAll(app_.world().input());
+  touch_->forget();
   applyPointer();
 }
 
@@ -183,7 +193,8 @@ void DesktopClient::applyPointer() {
   // A panel over the middle of the view (fail, clear, death, pause) is for the pointer: it is
   // free while the panel is up, and mouse look comes back when the panel goes.
   const bool panel = !viewOpen();
-  const bool rel = (p.locked() || captured_) && !suspended_ && !panel &&
+  // Fingers look by dragging: touch mode never holds the pointer.
+  const bool rel = !touchMode_ && (p.locked() || captured_) && !suspended_ && !panel &&
                    !settingsWindow_->visible() && !ads_->covering();
   if (rel != relative_) {
     SDL_SetRelativeMouseMode(rel ? SDL_TRUE : SDL_FALSE);
@@ -324,7 +335,15 @@ void DesktopClient::handle(const SDL_Event& e) {
       }
       break;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      fingerEvent(e);
+      break;
     case SDL_MOUSEMOTION:
+      // In touch mode the fingers' own events play; SDL's mouse copies of them only reach the
+      // settings window (above).
+      if (touchMode_ && e.motion.which == SDL_TOUCH_MOUSEID) break;
       // The mouse moving takes over from the keys.
       if (!relative_ &&
           (static_cast<float>(e.motion.x) != mouseX_ || static_cast<float>(e.motion.y) != mouseY_))
@@ -339,13 +358,17 @@ void DesktopClient::handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (windowOpen && io.WantCaptureMouse) break;
+      if ((windowOpen && io.WantCaptureMouse) ||
+          (touchMode_ && e.button.which == SDL_TOUCH_MOUSEID))
+        break;
       mouseX_ = static_cast<float>(e.button.x);
       mouseY_ = static_cast<float>(e.button.y);
       pointerButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN, mouseX_, mouseY_);
       break;
     case SDL_MOUSEWHEEL: {
-      if ((windowOpen && io.WantCaptureMouse) || ads_->covering()) break;
+      if ((windowOpen && io.WantCaptureMouse) || ads_->covering() ||
+          (touchMode_ && e.wheel.which == SDL_TOUCH_MOUSEID))
+        break;
       float steps = static_cast<float>(e.wheel.y);
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
       bindings_.wheel(steps, in);
@@ -379,8 +402,11 @@ void DesktopClient::draw(int width, int height) {
     focus_.clear();
   else
     focus_.refresh(layout_);
-  painter_->paint(layout_, *ImGui::GetBackgroundDrawList(), hovered_.get(), held_.get(),
-                  focus_.focused());
+  painter_->paint(layout_, *ImGui::GetBackgroundDrawList(), hovered_.get(),
+                  held_.get() ? held_.get() : touch_->pressedButton(), focus_.focused());
+  if (touchPlay())
+    paintTouchOverlay(*ImGui::GetBackgroundDrawList(), labelFont_, *touch_, static_cast<float>(ww),
+                      static_cast<float>(wh));
   ads_->paint(*ImGui::GetForegroundDrawList(), labelFont_, ww, wh, w.time().realTime);
   bool closed = false;
   const ClientSettings before = settings_;
@@ -409,6 +435,7 @@ bool DesktopClient::frame() {
     w.input().move = {};
   else
     bindings_.applyMove(w.input());
+  if (touchMode_ && !settingsWindow_->visible() && !ads_->covering()) touch_->applyMove(w.input());
   double dt = fixedStep_;
   if (dt <= 0) {
     dt = lastCounter_ ? static_cast<double>(start - lastCounter_) / freq : 1.0 / 60.0;
@@ -421,6 +448,7 @@ bool DesktopClient::frame() {
     // A new scene: its sounds load now rather than on first play, and nothing stays held.
     loads_ = w.loadsCompleted();
     held_ = nullptr;
+    touch_->sceneLoaded(w, bindings_, w.input());
     audio_->preload(w);
   }
   applyPointer();
