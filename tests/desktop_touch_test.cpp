@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -192,6 +193,27 @@ TEST(TouchLayoutFile, ButtonsScaleWithTheScreenAndStayInsideTheSafeArea) {
     EXPECT_NEAR(p.padCentre.y, c.pad.y, 0.05f);
     EXPECT_NEAR(p.padRadius, c.padRadius, 0.05f);
   }
+}
+
+TEST(TouchLayoutFile, EverySceneControlItNamesIsAButtonOfAShippedPlayScene) {
+  Log log;
+  TouchLayout t;
+  t.loadFile(kShippedLayout, log);
+  std::vector<int> found(t.sceneControls.size(), 0);
+  MissionApp m;
+  for (const char* scene : {"episode1", "episode2", "episode3", "episode1_alt", "arena"}) {
+    if (m.world().sceneIndex(scene) < 0) continue;
+    ASSERT_TRUE(m.world().loadScene(scene)) << scene;
+    m.step();
+    for (std::size_t i = 0; i < t.sceneControls.size(); ++i) {
+      const GameObject* o = m.world().findByPath(t.sceneControls[i].object);
+      if (!o) continue;
+      ++found[i];
+      EXPECT_NE(o->getComponent<Button>(), nullptr) << scene << ": " << o->path();
+    }
+  }
+  for (std::size_t i = 0; i < found.size(); ++i)
+    EXPECT_GT(found[i], 0) << t.sceneControls[i].object << " is in no scene (renamed?)";
 }
 
 TEST(TouchOptions, TouchIsAFlagEitherWayAndNotBoth) {

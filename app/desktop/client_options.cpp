@@ -48,7 +48,8 @@ const char* clientUsage() {
          "  --frames N            quit after N frames, stepped at 1/60 s each\n"
          "  --screenshot FILE.png write the last frame to FILE.png on exit\n"
          "  --timing              print the median and 95th-percentile frame times on exit\n"
-         "  --touch, --no-touch   thumb controls on or off (default: on with a touch screen)\n"
+         "  --touch               thumb controls (default with a touch screen; --no-touch: "
+         "off)\n"
          "  --help, -h            this text\n";
 }
 

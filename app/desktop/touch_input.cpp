@@ -5,6 +5,7 @@
 
 #include "desktop/ui_layout.h"
 #include "engine/component.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
@@ -34,6 +35,9 @@ void TouchInput::sceneLoaded(const World& world, InputBindings& bindings, InputS
     GameObject* o = world.findByPath(c.object);
     scene_[i].object = o;
     scene_[i].button = o ? o->getComponent<Button>() : nullptr;
+    if (o && !scene_[i].button.get())
+      world.log().warn("desktop: the touch layout's scene control " + c.object +
+                       " has no Button, so no finger reaches it");
     if (!o || c.replaces.empty()) continue;
     if (c.replaces == "pad")
       padReplacer_ = static_cast<int>(i);
