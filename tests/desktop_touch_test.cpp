@@ -383,10 +383,17 @@ TEST_F(DesktopTouch, InTheArenaThePadWalksTheRightHalfLooksAndTwoFingersMoveAndF
         << layout.buttons[i].name;
   EXPECT_TRUE(client->touch().showsPad());
 
-  // A click on the view holds no pointer in touch mode.
+  // A click on the view holds no pointer in touch mode, and the keys still play: the arrows
+  // walk rather than move a focus between the buttons.
   click(kW * 3 / 4, kH / 3);
   frames(1);
   EXPECT_FALSE(client->mouseLook());
+  key(SDLK_UP, true);
+  frames(1);
+  EXPECT_FLOAT_EQ(controls().move.y, 1);
+  EXPECT_EQ(client->focused(), nullptr);
+  key(SDLK_UP, false);
+  frames(1);
 
   // Finger 1 goes down on the left half and drags up by the pad's reach: full walk forward.
   const Vec2 padAt{kW * 0.2f, kH * 0.55f};

@@ -261,7 +261,7 @@ bool DesktopClient::menuKey(int32_t keycode, bool down, bool repeat, bool shift)
     menuKeys_ &= static_cast<uint8_t>(~mask);
     return taken;
   }
-  const bool free = !relative_ && !settingsWindow_->visible() && !ads_->covering();
+  const bool free = !playing() && !settingsWindow_->visible() && !ads_->covering();
   if (repeat) {
     // A held arrow or Tab keeps moving; a held Enter clicks once.
     if (!(menuKeys_ & mask)) return false;
@@ -397,14 +397,15 @@ void DesktopClient::draw(int width, int height) {
   CameraView camView;
   const bool hasView = SceneRenderer::cameraView(w, ww, wh, view, camView);
   layout_.build(w, ww, wh, hasView ? &camView : nullptr);
+  const bool thumbs = touchPlay();
   hovered_ = relative_ ? nullptr : layout_.buttonAt(mouseX_, mouseY_);
-  if (relative_)
+  if (relative_ || thumbs)
     focus_.clear();
   else
     focus_.refresh(layout_);
   painter_->paint(layout_, *ImGui::GetBackgroundDrawList(), hovered_.get(),
                   held_.get() ? held_.get() : touch_->pressedButton(), focus_.focused());
-  if (touchPlay())
+  if (thumbs)
     paintTouchOverlay(*ImGui::GetBackgroundDrawList(), labelFont_, *touch_, static_cast<float>(ww),
                       static_cast<float>(wh));
   ads_->paint(*ImGui::GetForegroundDrawList(), labelFont_, ww, wh, w.time().realTime);

@@ -109,6 +109,9 @@ class DesktopClient {
   // Fingers (desktop_client_touch.cpp).
   /// A finger went down, moved or lifted.
   void fingerEvent(const SDL_Event& e);
+  /// True when play has the player's attention rather than the interface: the pointer held for
+  /// mouse look, or the thumb controls live. Keys and pad buttons then play, not move a focus.
+  bool playing() const { return relative_ || touchPlay(); }
 
   void handle(const SDL_Event& e);
   /// A key for the interface's keyboard focus while the pointer is free; true when the interface
