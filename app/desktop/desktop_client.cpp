@@ -112,7 +112,7 @@ bool DesktopClient::open(std::string& error) {
   pad_->open();
   applySettings(false);
   app_.log().write("desktop: " + window_->driver() + " window, OpenGL on " + window_->renderer());
-  touchMode_ = options_.touch.value_or(SDL_GetNumTouchDevices() > 0);
+  touchMode_ = options_.touch.value_or(touchScreenPresent());
   if (touchMode_)
     app_.log().write(options_.touch ? "desktop: touch controls on (--touch)"
                                     : "desktop: touch controls on (a touch screen is present)");

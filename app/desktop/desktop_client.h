@@ -109,6 +109,8 @@ class DesktopClient {
   // Fingers (desktop_client_touch.cpp).
   /// A finger went down, moved or lifted.
   void fingerEvent(const SDL_Event& e);
+  /// True when SDL reports a touch screen (not only trackpads): touch mode's default.
+  static bool touchScreenPresent();
   /// True when play has the player's attention rather than the interface: the pointer held for
   /// mouse look, or the thumb controls live. Keys and pad buttons then play, not move a focus.
   bool playing() const { return relative_ || touchPlay(); }

@@ -13,6 +13,13 @@
 
 namespace sl {
 
+bool DesktopClient::touchScreenPresent() {
+  // SDL counts trackpads among its touch devices, but a trackpad's fingers move the pointer.
+  for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+    if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) return true;
+  return false;
+}
+
 bool DesktopClient::touchPlay() const {
   return touchMode_ && touch_->playable() && viewOpen() && !settingsWindow_->visible() &&
          !ads_->covering();
@@ -24,6 +31,11 @@ void DesktopClient::fingerEvent(const SDL_Event& e) {
   const SDL_TouchFingerEvent& t = e.tfinger;
   // Touches SDL makes from the mouse (when asked to) are the mouse's own clicks already.
   if (t.touchId == SDL_MOUSE_TOUCHID) return;
+  // A trackpad's fingers are in the pad's own coordinates, not the window's; SDL moves the
+  // pointer for them.
+  const SDL_TouchDeviceType type = SDL_GetTouchDeviceType(t.touchId);
+  if (type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE)
+    return;
   // The settings window takes SDL's mouse copies of the touches; opening it let go of every
   // finger.
   if (settingsWindow_->visible()) return;
