@@ -23,6 +23,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "headless/console.h"
+#include "player/hand_weapon.h"
 #include "player/player_controls.h"
 #include "support/desktop_frames.h"
 #include "support/mission_app.h"
@@ -62,6 +63,23 @@ TEST(TouchLayoutFile, TheShippedLayoutLoadsAndItsButtonsDriveRowsOfTheBindingTab
   ASSERT_FALSE(t.sceneControls.empty());
   for (const TouchSceneControl& c : t.sceneControls)
     EXPECT_TRUE(c.replaces == "pad" || t.button(c.replaces) >= 0) << c.object;
+  // The built-in layout that plays when the file is broken has the same controls (its positions
+  // may differ).
+  const TouchLayout builtIn = TouchLayout::builtIn();
+  ASSERT_EQ(builtIn.buttons.size(), t.buttons.size());
+  for (std::size_t i = 0; i < t.buttons.size(); ++i) {
+    EXPECT_EQ(builtIn.buttons[i].name, t.buttons[i].name);
+    EXPECT_EQ(builtIn.buttons[i].target, t.buttons[i].target) << t.buttons[i].name;
+  }
+  ASSERT_EQ(builtIn.sceneControls.size(), t.sceneControls.size());
+  for (std::size_t i = 0; i < t.sceneControls.size(); ++i) {
+    EXPECT_EQ(builtIn.sceneControls[i].object, t.sceneControls[i].object);
+    EXPECT_EQ(builtIn.sceneControls[i].kind, t.sceneControls[i].kind) << t.sceneControls[i].object;
+    EXPECT_EQ(builtIn.sceneControls[i].target, t.sceneControls[i].target)
+        << t.sceneControls[i].object;
+    EXPECT_EQ(builtIn.sceneControls[i].replaces, t.sceneControls[i].replaces)
+        << t.sceneControls[i].object;
+  }
 }
 
 TEST(TouchLayoutFile, BadLayoutsAreRefusedWithTheEntryNamedAndTheOldLayoutKept) {
@@ -410,14 +428,21 @@ TEST_F(DesktopTouch, InTheArenaThePadWalksTheRightHalfLooksAndTwoFingersMoveAndF
   const Vec3 walked = player().position() - start;
   EXPECT_GT(std::sqrt(walked.x * walked.x + walked.z * walked.z), 0.5f) << "the player walked";
 
-  // Finger 2 holds fire while finger 1 still walks.
+  // Finger 2 holds fire while finger 1 still walks: rounds leave the gun as the player moves on.
+  const HandWeapon* gun = app->world().findObjectOfType<PlayerWeapons>()->weaponInHand.get();
+  ASSERT_NE(gun, nullptr);
+  const int rounds = gun->bulletsLeft;
+  const Vec3 firedFrom = player().position();
   const Vec2 fire = overlayButton("fire");
   down(2, fire);
   frames(1);
   EXPECT_TRUE(controls().firePress);
-  frames(1);
+  frames(10);
   EXPECT_TRUE(controls().fireHold);
   EXPECT_NEAR(controls().move.y, 1, 1e-4f) << "walking and firing at once";
+  EXPECT_LT(gun->bulletsLeft, rounds) << "the gun fired";
+  const Vec3 walkedWhileFiring = player().position() - firedFrom;
+  EXPECT_GT(std::hypot(walkedWhileFiring.x, walkedWhileFiring.z), 0.1f) << "and the player walked";
   // Dragging from the fire button aims while it fires.
   const float before = yaw();
   move(2, {fire.x - 20, fire.y});
@@ -599,7 +624,7 @@ const char* kCounterScene = R"({"objects": [
   ]}
 ]})";
 
-TEST_F(DesktopTouch, ATapIsOneClickWhatEverSDLCopiesOfIt) {
+TEST_F(DesktopTouch, ATapIsOneClickWhateverSDLCopiesOfIt) {
   const Vec2 middle{kW / 2.0f, kH / 2.0f};
   own(kCounterScene, true);
   // SDL sends the finger's events and then, marked as the touch's, the mouse events it makes
