@@ -225,12 +225,12 @@ TEST(RunnerCli, HelpGivesEveryFlagOneLineAndTheConsoleListsItsCommands) {
       EXPECT_EQ(p.err.find("unknown flag " + flag + "\n"), std::string::npos) << p.err;
     }
     const std::vector<std::string> expected =
-        headless
-            ? std::vector<std::string>{"--script",  "--prefs",  "--seed", "--dt",     "--log",
-                                       "--content", "--memory", "--os",   "--network"}
-            : std::vector<std::string>{"--windowed", "--fullscreen", "--size",       "--scene",
-                                       "--prefs",    "--log",        "--verbose",    "--seed",
-                                       "--script",   "--frames",     "--screenshot", "--timing"};
+        headless ? std::vector<std::string>{"--script",  "--prefs",  "--seed", "--dt",     "--log",
+                                            "--content", "--memory", "--os",   "--network"}
+                 : std::vector<std::string>{
+                       "--windowed",   "--fullscreen", "--size", "--scene",  "--prefs",
+                       "--log",        "--verbose",    "--seed", "--script", "--frames",
+                       "--screenshot", "--timing",     "--touch"};
     for (const std::string& f : expected)
       EXPECT_NE(r.out.find("  " + f + " "), std::string::npos) << f << " missing:\n" << r.out;
     EXPECT_EQ(flags, static_cast<int>(expected.size()) + 1) << r.out;

@@ -48,6 +48,8 @@ const char* clientUsage() {
          "  --frames N            quit after N frames, stepped at 1/60 s each\n"
          "  --screenshot FILE.png write the last frame to FILE.png on exit\n"
          "  --timing              print the median and 95th-percentile frame times on exit\n"
+         "  --touch               thumb controls (default with a touch screen; --no-touch: "
+         "off)\n"
          "  --help, -h            this text\n";
 }
 
@@ -70,6 +72,13 @@ bool parseClientOptions(int argc, const char* const* argv, ClientOptions& out, s
         return false;
       }
       out.fullscreen = full;
+    } else if (a == "--touch" || a == "--no-touch") {
+      const bool on = a == "--touch";
+      if (out.touch && *out.touch != on) {
+        error = "--touch and --no-touch ask for opposite things; give one of them";
+        return false;
+      }
+      out.touch = on;
     } else if (a == "--verbose") {
       out.verbose = true;
     } else if (a == "--timing") {

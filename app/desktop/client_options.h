@@ -28,6 +28,8 @@ struct ClientOptions {
   bool timing = false;
   /// Every log line on the terminal too, not only warnings and errors.
   bool verbose = false;
+  /// Thumb controls on or off; unset: on when SDL reports a touch screen.
+  std::optional<bool> touch;
   bool help = false;
 };
 

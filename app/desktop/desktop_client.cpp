@@ -21,6 +21,8 @@
 #include "desktop/gl_window.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/settings_window.h"
+#include "desktop/touch_input.h"
+#include "desktop/touch_overlay.h"
 #include "desktop/ui_painter.h"
 #include "engine/object.h"
 #include "engine/world.h"
@@ -57,6 +59,9 @@ DesktopClient::DesktopClient(Application& app, ClientOptions options, std::strin
   settingsWindow_->setControls(controls_.get());
   pad_ = std::make_unique<GamepadInput>(app_.log());
   ads_ = std::make_unique<AdOverlay>(app_.world(), config_);
+  TouchLayout touchLayout;
+  touchLayout.loadFile(content / "settings" / "touch.json", app_.log());
+  touch_ = std::make_unique<TouchInput>(std::move(touchLayout));
 }
 
 DesktopClient::~DesktopClient() {
@@ -108,6 +113,10 @@ bool DesktopClient::open(std::string& error) {
   pad_->open();
   applySettings(false);
   app_.log().write("desktop: " + window_->driver() + " window, OpenGL on " + window_->renderer());
+  touchMode_ = options_.touch.value_or(touchScreenPresent());
+  if (touchMode_)
+    app_.log().write(options_.touch ? "desktop: touch controls on (--touch)"
+                                    : "desktop: touch controls on (a touch screen is present)");
   return true;
 }
 
@@ -150,6 +159,7 @@ void DesktopClient::letGo() {
   suspended_ = true;
   held_ = nullptr;
   bindings_.releaseAll(app_.world().input());
+  touch_->forget();
   applyPointer();
 }
 
@@ -176,7 +186,8 @@ void DesktopClient::applyPointer() {
   // A panel over the middle of the view (fail, clear, death, pause) is for the pointer: it is
   // free while the panel is up, and mouse look comes back when the panel goes.
   const bool panel = !viewOpen();
-  const bool rel = (p.locked() || captured_) && !suspended_ && !panel &&
+  // Fingers look by dragging: touch mode never holds the pointer.
+  const bool rel = !touchMode_ && (p.locked() || captured_) && !suspended_ && !panel &&
                    !settingsWindow_->visible() && !ads_->covering();
   if (rel != relative_) {
     SDL_SetRelativeMouseMode(rel ? SDL_TRUE : SDL_FALSE);
@@ -243,7 +254,7 @@ bool DesktopClient::menuKey(int32_t keycode, bool down, bool repeat, bool shift)
     menuKeys_ &= static_cast<uint8_t>(~mask);
     return taken;
   }
-  const bool free = !relative_ && !settingsWindow_->visible() && !ads_->covering();
+  const bool free = !playing() && !settingsWindow_->visible() && !ads_->covering();
   if (repeat) {
     // A held arrow or Tab keeps moving; a held Enter clicks once.
     if (!(menuKeys_ & mask)) return false;
@@ -335,7 +346,15 @@ void DesktopClient::handle(const SDL_Event& e) {
       }
       break;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      fingerEvent(e);
+      break;
     case SDL_MOUSEMOTION:
+      // In touch mode the fingers' own events play; SDL's mouse copies of them only reach the
+      // settings window (above).
+      if (touchMode_ && e.motion.which == SDL_TOUCH_MOUSEID) break;
       // The mouse moving takes over from the keys.
       if (!relative_ &&
           (static_cast<float>(e.motion.x) != mouseX_ || static_cast<float>(e.motion.y) != mouseY_))
@@ -350,13 +369,17 @@ void DesktopClient::handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (windowOpen && io.WantCaptureMouse) break;
+      if ((windowOpen && io.WantCaptureMouse) ||
+          (touchMode_ && e.button.which == SDL_TOUCH_MOUSEID))
+        break;
       mouseX_ = static_cast<float>(e.button.x);
       mouseY_ = static_cast<float>(e.button.y);
       pointerButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN, mouseX_, mouseY_);
       break;
     case SDL_MOUSEWHEEL: {
-      if ((windowOpen && io.WantCaptureMouse) || ads_->covering()) break;
+      if ((windowOpen && io.WantCaptureMouse) || ads_->covering() ||
+          (touchMode_ && e.wheel.which == SDL_TOUCH_MOUSEID))
+        break;
       float steps = static_cast<float>(e.wheel.y);
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
       bindings_.wheel(steps, in);
@@ -385,13 +408,17 @@ void DesktopClient::draw(int width, int height) {
   CameraView camView;
   const bool hasView = SceneRenderer::cameraView(w, ww, wh, view, camView);
   layout_.build(w, ww, wh, hasView ? &camView : nullptr);
+  const bool thumbs = touchPlay();
   hovered_ = relative_ ? nullptr : layout_.buttonAt(mouseX_, mouseY_);
-  if (relative_)
+  if (relative_ || thumbs)
     focus_.clear();
   else
     focus_.refresh(layout_);
-  painter_->paint(layout_, *ImGui::GetBackgroundDrawList(), hovered_.get(), held_.get(),
-                  focus_.focused());
+  painter_->paint(layout_, *ImGui::GetBackgroundDrawList(), hovered_.get(),
+                  held_.get() ? held_.get() : touch_->pressedButton(), focus_.focused());
+  if (thumbs)
+    paintTouchOverlay(*ImGui::GetBackgroundDrawList(), labelFont_, *touch_, static_cast<float>(ww),
+                      static_cast<float>(wh));
   ads_->paint(*ImGui::GetForegroundDrawList(), labelFont_, ww, wh, w.time().realTime);
   bool closed = false;
   const ClientSettings before = settings_;
@@ -420,6 +447,7 @@ bool DesktopClient::frame() {
     w.input().move = {};
   else
     bindings_.applyMove(w.input());
+  if (touchMode_ && !settingsWindow_->visible() && !ads_->covering()) touch_->applyMove(w.input());
   double dt = fixedStep_;
   if (dt <= 0) {
     dt = lastCounter_ ? static_cast<double>(start - lastCounter_) / freq : 1.0 / 60.0;
@@ -434,6 +462,7 @@ bool DesktopClient::frame() {
     held_ = nullptr;
     // The last drawn layout points at the old scene's components until the next draw.
     layout_.clear();
+    touch_->sceneLoaded(w, bindings_, w.input());
     audio_->preload(w);
   }
   applyPointer();

@@ -33,6 +33,7 @@ class GamepadInput;
 class GlWindow;
 class SceneRenderer;
 class SettingsWindow;
+class TouchInput;
 class UiPainter;
 
 class DesktopClient {
@@ -73,6 +74,13 @@ class DesktopClient {
   const ScreenNote& note() const { return note_; }
   /// True while the client holds the pointer for mouse look (the game's lock or a click).
   bool mouseLook() const { return relative_; }
+  /// True when fingers play (--touch, or a touch screen): the thumb controls are drawn in play
+  /// and the pointer is never held for mouse look.
+  bool touchMode() const { return touchMode_; }
+  /// The fingers and the thumb controls' layout.
+  const TouchInput& touch() const { return *touch_; }
+  /// True when the thumb controls are live: touch mode, a played scene, its view open.
+  bool touchPlay() const;
   /// Presses the scene's pause control: the first active, interactable button bound to one of
   /// the configured pause operations. False when the scene has none.
   bool pressPauseControl();
@@ -97,6 +105,15 @@ class DesktopClient {
   bool viewOpen() const;
   /// Opens or closes the settings window (its key, the pad's Back).
   void toggleSettings();
+
+  // Fingers (desktop_client_touch.cpp).
+  /// A finger went down, moved or lifted.
+  void fingerEvent(const SDL_Event& e);
+  /// True when SDL reports a touch screen (not only trackpads): touch mode's default.
+  static bool touchScreenPresent();
+  /// True when play has the player's attention rather than the interface: the pointer held for
+  /// mouse look, or the thumb controls live. Keys and pad buttons then play, not move a focus.
+  bool playing() const { return relative_ || touchPlay(); }
 
   void handle(const SDL_Event& e);
   /// A key for the interface's keyboard focus while the pointer is free; true when the interface
@@ -151,6 +168,8 @@ class DesktopClient {
   std::unique_ptr<ControlsPanel> controls_;
   std::unique_ptr<GamepadInput> pad_;
   uint32_t padTaken_ = 0;  ///< pad inputs the interface took, one bit each
+  std::unique_ptr<TouchInput> touch_;
+  bool touchMode_ = false;
 };
 
 }  // namespace sl

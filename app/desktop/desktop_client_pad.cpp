@@ -135,7 +135,7 @@ void DesktopClient::padEdge(int button, bool down) {
     return;
   }
   const bool windowOpen = settingsWindow_->visible();
-  const bool free = !relative_ && !windowOpen && !ads_->covering();
+  const bool free = !playing() && !windowOpen && !ads_->covering();
   const bool plays = button >= InputBindings::kPadInputs || bindings_.padPlays(button);
   if (down && free) {
     // With the pointer free the interface comes first: the D-pad always, the stick and A on a
@@ -173,7 +173,7 @@ void DesktopClient::padEdge(int button, bool down) {
 }
 
 void DesktopClient::padSticks(double dt) {
-  if (!relative_ || settingsWindow_->visible() || ads_->covering()) return;
+  if (!playing() || settingsWindow_->visible() || ads_->covering()) return;
   Vec2 move, look;
   pad_->sticks(bindings_.padDeadZone(), move, look);
   InputState& in = app_.world().input();

@@ -83,6 +83,12 @@ std::string InputBindings::targetName(int target) {
   return kCommandNames[target - kFirstCommand];
 }
 
+int InputBindings::targetFromName(std::string_view name) {
+  for (int t = 0; t < kTargets; ++t)
+    if (targetName(t) == name) return t;
+  return -1;
+}
+
 std::string InputBindings::inputName(const BoundInput& input) {
   switch (input.source) {
     case Source::None:

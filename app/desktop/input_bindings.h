@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +66,9 @@ class InputBindings {
   void applyMove(InputState& in) const;
   /// Lets go of every held key and button (focus lost).
   void releaseAll(InputState& in);
+  /// Drives row `target` (an action, a direction or a client command) as one of its inputs
+  /// would: what the on-screen touch buttons use, so each does exactly what its key does.
+  ClientCommand drive(int target, bool down, InputState& in) { return apply(target, down, in); }
 
   /// Number of inputs bound, for tests and the settings window.
   std::size_t size() const;
@@ -97,6 +101,8 @@ class InputBindings {
 
   /// The row's name in the table and in saved keys ("fire", "move_forward", "settings").
   static std::string targetName(int target);
+  /// The row named `name` (as targetName spells it), or -1.
+  static int targetFromName(std::string_view name);
   /// What the player reads for an input ("W", "Mouse Left", "Pad Right Trigger"); "" for none.
   static std::string inputName(const BoundInput& input);
   /// The input as one integer for the preference store: a key code as it is (positive), a mouse
