@@ -1,9 +1,11 @@
 // requires: sl_desktop
 // The two drawing APIs of the desktop client: the executable takes the same screenshots with
 // desktop OpenGL and with OpenGL ES (off screen through EGL, and in a virtual X display), and they
-// agree within a small budget of pixels; the log names the API and the driver's version; and an
-// ES context that cannot be had stops the game with an error instead of drawing with the other API.
+// agree within a small budget of pixels and of mean difference; the log names the API and the
+// driver's version; and an ES context that cannot be had stops the game with an error instead of
+// drawing with the other API.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -79,24 +81,40 @@ Rgb loadPng(const fs::path& file) {
   return p;
 }
 
-// Pixels whose colour differs by more than this in any channel count against the budget: the
-// two APIs rasterise alike, and rounding differences in blending and filtering stay below.
+// How far two pictures of the same frame lie apart. Mesa draws both APIs with the same
+// rasteriser and shader compiler: the HUD comes out identical and the mission differs by one
+// level in 16 pixels (a mean of 0.00003), so the limits below are far from what passes and close
+// to the smallest fault that matters.
+struct Difference {
+  double share = 1;   ///< of the pixels, those off by more than kChannelTolerance in some channel
+  double mean = 255;  ///< absolute difference per channel, over the whole frame
+};
+// Rounding in blending and filtering stays below this in every channel.
 constexpr int kChannelTolerance = 8;
 // At most this share of the frame (46 pixels at 640 x 360) may differ by more: a stray edge
-// pixel here and there, never a missing shadow (the arena's few shadows cover over 300 pixels at
-// this size), panel or label.
+// pixel here and there, never a missing shadow (the sun's shadows cover over 200 pixels of either
+// shot at this size), panel or label.
 constexpr double kPixelBudget = 0.0002;
+// A shift that each pixel keeps within the tolerance still moves the mean: one level over a
+// hundredth of the frame reaches this. Fog 5 % thicker in ES alone moves the mission's mean to
+// 0.024, its pixels by no more than two levels.
+constexpr double kMeanBudget = 0.01;
 
-// The share of pixels of `a` and `b` that differ beyond the tolerance (1 when sizes differ).
-double differingShare(const Rgb& a, const Rgb& b) {
-  if (a.width != b.width || a.height != b.height || a.px.empty()) return 1;
+Difference compare(const Rgb& a, const Rgb& b) {
+  if (a.width != b.width || a.height != b.height || a.px.empty()) return {};
   std::size_t off = 0;
+  double sum = 0;
   for (std::size_t i = 0; i < a.px.size(); i += 3) {
     int worst = 0;
-    for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a.px[i + c] - b.px[i + c]));
+    for (int c = 0; c < 3; ++c) {
+      const int d = std::abs(a.px[i + c] - b.px[i + c]);
+      sum += d;
+      worst = std::max(worst, d);
+    }
     if (worst > kChannelTolerance) ++off;
   }
-  return static_cast<double>(off) / static_cast<double>(a.px.size() / 3);
+  return {static_cast<double>(off) / static_cast<double>(a.px.size() / 3),
+          sum / static_cast<double>(a.px.size())};
 }
 
 struct Shot {
@@ -147,12 +165,15 @@ TEST(DesktopGles, ScreenshotsAgreeBetweenDesktopGlAndEsOffScreenAndInAVirtualDis
         reference[shot.name] = picture;
         continue;
       }
-      EXPECT_LE(differingShare(reference[shot.name], picture), kPixelBudget)
-          << id << " against desktop GL's picture; both are in " << dir.path();
+      const Difference d = compare(reference[shot.name], picture);
+      EXPECT_LE(d.share, kPixelBudget) << id << " against desktop GL's picture, in " << dir.path();
+      EXPECT_LE(d.mean, kMeanBudget) << id << " against desktop GL's picture, in " << dir.path();
     }
   }
   // The measure tells different frames apart: the HUD and the mission differ far beyond it.
-  EXPECT_GT(differingShare(reference["hud"], reference["mission"]), 20 * kPixelBudget);
+  const Difference apart = compare(reference["hud"], reference["mission"]);
+  EXPECT_GT(apart.share, 20 * kPixelBudget);
+  EXPECT_GT(apart.mean, 20 * kMeanBudget);
 }
 
 TEST(DesktopGles, TheLogAndTheTimingLineNameTheApiAndTheDriversVersion) {
