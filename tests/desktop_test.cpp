@@ -833,6 +833,64 @@ TEST_F(DesktopFrames, KeysAndMouseBecomeTheWorldsInput) {
   EXPECT_FALSE(client->mouseLook());
 }
 
+TEST_F(DesktopFrames, GoingToTheBackgroundPausesOnceAndCommitsTheStore) {
+  start(kWorldScene);
+  frames(2);
+  const std::filesystem::path storeFile = content.path() / "prefs.sqlite3";
+  // What a fresh run would read from the file: the commit must be on disk, not in memory.
+  auto onDisk = [&](const char* key) {
+    Log log;
+    return PrefStore(storeFile, log).get(key);
+  };
+  auto appEvent = [&](uint32_t type) {
+    SDL_Event e{};
+    e.type = type;
+    push(e);
+  };
+  app->prefs().set("Dollars", 900);
+  ASSERT_EQ(onDisk("Dollars"), 0);
+  appEvent(SDL_APP_WILLENTERBACKGROUND);
+  frames(1);
+  EXPECT_EQ(counter().pauses, 1) << "the scene's pause control, as Escape presses it";
+  EXPECT_EQ(app->prefs().pendingCount(), 0u);
+  EXPECT_EQ(onDisk("Dollars"), 900);
+
+  // What follows on the way out (the did-enter event, the window's focus) commits again but
+  // does not press the pause control a second time.
+  app->prefs().set("Dollars", 950);
+  appEvent(SDL_APP_DIDENTERBACKGROUND);
+  SDL_Event f{};
+  f.type = SDL_WINDOWEVENT;
+  f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(f);
+  frames(1);
+  EXPECT_EQ(counter().pauses, 1);
+  EXPECT_EQ(onDisk("Dollars"), 950);
+
+  // Back on screen nothing is pressed; the next trip out pauses again.
+  appEvent(SDL_APP_DIDENTERFOREGROUND);
+  frames(2);
+  EXPECT_EQ(counter().pauses, 1);
+  EXPECT_FALSE(app->lifecycle().inBackground());
+  f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  app->prefs().set("Dollars", 975);
+  push(f);
+  frames(1);
+  EXPECT_EQ(counter().pauses, 2) << "a lost focus is the desktop's background";
+  EXPECT_EQ(onDisk("Dollars"), 975);
+
+  // Short of memory the store is committed; the system ending the app commits and stops.
+  app->prefs().set("Dollars", 990);
+  appEvent(SDL_APP_LOWMEMORY);
+  frames(1);
+  EXPECT_EQ(onDisk("Dollars"), 990);
+  app->prefs().set("Dollars", 995);
+  appEvent(SDL_APP_TERMINATING);
+  EXPECT_FALSE(client->frame());
+  EXPECT_EQ(onDisk("Dollars"), 995);
+  EXPECT_EQ(counter().pauses, 2);
+}
+
 TEST_F(DesktopFrames, ScreenshotIsThePngOfTheFrame) {
   start(kWorldScene, 320, 200);
   frames(2);

@@ -65,6 +65,7 @@ Application::Application(AppOptions opt) : opt_(std::move(opt)) {
   world_->loadBuildList();
   // Writes that no flush followed reach the disk at every scene load.
   world_->addSceneUnloadingListener([this] { prefs_->commit(); });
+  lifecycle_ = std::make_unique<AppLifecycle>(*world_, *prefs_);
 }
 
 Application::~Application() {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/app_lifecycle.h"
 #include "engine/log.h"
 #include "engine/module.h"
 #include "engine/registry.h"
@@ -57,6 +58,8 @@ class Application {
   Device& device() { return device_; }
   LinkOpener& links() { return *links_; }
   Pointer& pointer() { return pointer_; }
+  /// Background and foreground as the operating system sends them (both fronts).
+  AppLifecycle& lifecycle() { return *lifecycle_; }
 
   /// Starts as a launch does: reads the build list and loads build position 0 (it runs from
   /// the next frame). False when the content cannot be used; the log says why.
@@ -74,6 +77,7 @@ class Application {
   std::unique_ptr<LinkOpener> links_;
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<AppLifecycle> lifecycle_;
   /// What each installed module keeps alive, in install order; released after the world.
   std::vector<std::pair<const ModuleDescriptor*, std::shared_ptr<void>>> modules_;
 };

@@ -30,19 +30,7 @@ void ClientConfig::load(const std::filesystem::path& file, Log& log) {
   };
   for (auto& [k, v] : j.items()) {
     if (k == "pauseOps") {
-      std::vector<std::string> ops;
-      bool ok = v.is_array();
-      if (ok)
-        for (auto& e : v) {
-          if (!e.is_string())
-            ok = false;
-          else
-            ops.push_back(e.get<std::string>());
-        }
-      if (ok)
-        pauseOps = std::move(ops);
-      else
-        bad("pauseOps", "a list of operation names");
+      if (!readPauseOps(v, pauseOps)) bad("pauseOps", "a list of operation names");
     } else if (k == "fogDensity") {
       if (v.is_number() && v.get<float>() >= 0)
         fogDensity = v.get<float>();

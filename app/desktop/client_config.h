@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "common/pause_control.h"
+
 namespace sl {
 
 class Log;
 
 struct ClientConfig {
-  /// Operations whose buttons count as the scene's pause control: Escape and a lost focus press
-  /// the first active, interactable button bound to one of them.
-  std::vector<std::string> pauseOps{"paused_game"};
+  /// Operations whose buttons count as the scene's pause control: Escape, a lost focus and the
+  /// app going to the background press the first active, interactable button bound to one.
+  std::vector<std::string> pauseOps = defaultPauseOps();
   /// Density of the exponential fog, per scene unit; 0 turns fog off.
   float fogDensity = 0.004f;
   /// Texels along each side of the sun's shadow map; 0 turns shadows off (a slow machine).

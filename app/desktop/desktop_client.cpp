@@ -12,6 +12,7 @@
 #include <imgui.h>
 
 #include "common/application.h"
+#include "common/pause_control.h"
 #include "desktop/ad_overlay.h"
 #include "desktop/audio_player.h"
 #include "desktop/binding_overrides.h"
@@ -165,22 +166,14 @@ void DesktopClient::letGo() {
 }
 
 void DesktopClient::focusLost() {
+  // A lost focus is the desktop's way into the background: the same pause, and the store
+  // committed, as a phone's background event.
   letGo();
-  pressPauseControl();
+  app_.lifecycle().enterBackground(config_.pauseOps);
 }
 
 bool DesktopClient::pressPauseControl() {
-  World& w = app_.world();
-  for (auto& o : w.objects()) {
-    if (!o->activeInHierarchy()) continue;
-    Button* b = o->getComponent<Button>();
-    if (!b || !b->clickable()) continue;
-    for (const PersistentCall& c : b->onClick)
-      if (std::find(config_.pauseOps.begin(), config_.pauseOps.end(), c.op) !=
-          config_.pauseOps.end())
-        return b->click();
-  }
-  return false;
+  return sl::pressPauseControl(app_.world(), config_.pauseOps) != nullptr;
 }
 
 void DesktopClient::applyPointer() {
@@ -308,8 +301,26 @@ void DesktopClient::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         focusLost();
+      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        app_.lifecycle().enterForeground();
       else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
         running_ = false;
+      break;
+    // A phone's operating system may end a background app without another word, so going
+    // there pauses and commits; coming back resumes nothing (the player presses resume).
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      focusLost();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      app_.lifecycle().enterForeground();
+      break;
+    case SDL_APP_LOWMEMORY:
+      app_.lifecycle().commit();
+      break;
+    case SDL_APP_TERMINATING:
+      app_.lifecycle().commit();
+      running_ = false;
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -433,6 +444,8 @@ bool DesktopClient::frame() {
     // A new scene: its sounds load now rather than on first play, and nothing stays held.
     loads_ = w.loadsCompleted();
     held_ = nullptr;
+    // The last drawn layout points at the old scene's components until the next draw.
+    layout_.clear();
     audio_->preload(w);
   }
   applyPointer();

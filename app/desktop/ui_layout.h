@@ -54,6 +54,8 @@ class UiLayout {
   /// canvases seen by `view` first (farthest first; none without a view), then screen canvases
   /// (lowest sorting order first, then creation order). Reuses its storage.
   void build(const World& world, int width, int height, const CameraView* view = nullptr);
+  /// Forgets every element: their components may be gone once a scene load took effect.
+  void clear() { elements_.clear(); }
   /// The elements in drawing order (later ones on top).
   const std::vector<UiElement>& elements() const { return elements_; }
   /// The button that a click at (x, y) reaches: the topmost image or button under the point,

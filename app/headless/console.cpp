@@ -15,6 +15,7 @@ Console::Console(Application& app, double dt) : app_(app), dt_(dt), paths_(app) 
   addStateCommands();
   addActionCommands();
   addStreamCommands();
+  addLifecycleCommands(*this);
   for (CommandSet add : moduleCommandSets()) add(*this);
 }
 

@@ -79,6 +79,10 @@ class Console {
   std::size_t linkCursor_ = 0;
 };
 
+/// Adds `lifecycle`: the operating system's background and foreground events
+/// (console_lifecycle.cpp).
+void addLifecycleCommands(Console& con);
+
 /// Adds the console commands the app has for one or more modules.
 using CommandSet = void (*)(Console& con);
 /// The command sets whose modules are all in this build, in the order app/CMakeLists.txt lists
