@@ -95,10 +95,11 @@ bool ShadowMap::resize(int size) {
 
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  // 16 bits are plenty over the light's depth range, and the software renderer filters them
-  // far faster than 24.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_SHORT, nullptr);
+  // Float depths: the software renderer's filtered comparisons of them cost about 2 ms less of a
+  // 1280 x 720 mission frame than of 16-bit ones (scripts/frame_timing), and 24 bits are slower
+  // still. Both APIs have the format, compared and filtered, in their core.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
   // Linear filtering of a compared depth texture averages four comparisons: soft edges for
   // the price of one look-up.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
