@@ -224,6 +224,7 @@ TEST(DesktopAudioSettings, TheSavedAudioSettingsReachThePlayer) {
   co.width = 320;
   co.height = 180;
   co.fullscreen = false;
+  co.gles = testGles();
   DesktopClient client(app, co);
   std::string error;
   ASSERT_TRUE(client.open(error)) << error;

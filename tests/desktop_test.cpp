@@ -65,10 +65,10 @@ struct FlagCase {
 TEST(DesktopOptions, ParsesEveryFlagAndRefusesBadOnes) {
   ClientOptions o;
   std::string error;
-  const char* good[] = {"strikeline",   "--fullscreen", "--size",   "1600x900", "--scene",
-                        "arena",        "--prefs",      "/tmp/p",   "--frames", "30",
-                        "--screenshot", "a.png",        "--seed",   "7",        "--log",
-                        "l.txt",        "--timing",     "--script", "s.console"};
+  const char* good[] = {"strikeline",   "--fullscreen", "--size",   "1600x900",  "--scene",
+                        "arena",        "--prefs",      "/tmp/p",   "--frames",  "30",
+                        "--screenshot", "a.png",        "--seed",   "7",         "--log",
+                        "l.txt",        "--timing",     "--script", "s.console", "--gles"};
   ASSERT_TRUE(parseClientOptions(static_cast<int>(std::size(good)), good, o, error)) << error;
   EXPECT_EQ(o.fullscreen, true);
   EXPECT_EQ(o.width, 1600);
@@ -81,6 +81,8 @@ TEST(DesktopOptions, ParsesEveryFlagAndRefusesBadOnes) {
   EXPECT_EQ(o.logFile, "l.txt");
   EXPECT_TRUE(o.timing);
   EXPECT_EQ(o.script, "s.console");
+  EXPECT_TRUE(o.gles);
+  EXPECT_FALSE(ClientOptions{}.gles) << "desktop OpenGL unless asked";
 
   const FlagCase cases[] = {
       {{"s", "--windowed"}, true, ""},
@@ -1211,7 +1213,7 @@ ClientRun runClient(const std::string& args) {
   const std::string cmd =
       "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 "
       "ASAN_OPTIONS=detect_leaks=0 " +
-      std::string(SL_STRIKELINE_BIN) + " " + args + " 2>&1";
+      std::string(SL_STRIKELINE_BIN) + (test::testGles() ? " --gles " : " ") + args + " 2>&1";
   ClientRun run;
   std::FILE* p = popen(cmd.c_str(), "r");
   if (!p) return run;

@@ -164,7 +164,7 @@ TEST(RunnerCli, FlagsThatCannotBeHonouredStopBeforeAnythingStarts) {
     EXPECT_NE(r.err.find(c.errPart), std::string::npos) << joined(args) << r.err;
   }
   // The bad scene was reported from the build list alone: no window was ever opened.
-  EXPECT_EQ(readAll(log).find("window, OpenGL on"), std::string::npos) << readAll(log);
+  EXPECT_EQ(readAll(log).find("window, API "), std::string::npos) << readAll(log);
 
   // The same folder and file, usable, do play.
   const fs::path good = dir.path() / "good" / "p.sqlite3";
@@ -228,9 +228,9 @@ TEST(RunnerCli, HelpGivesEveryFlagOneLineAndTheConsoleListsItsCommands) {
         headless ? std::vector<std::string>{"--script",  "--prefs",  "--seed", "--dt",     "--log",
                                             "--content", "--memory", "--os",   "--network"}
                  : std::vector<std::string>{
-                       "--windowed",   "--fullscreen", "--size", "--scene",  "--prefs",
-                       "--log",        "--verbose",    "--seed", "--script", "--frames",
-                       "--screenshot", "--timing",     "--touch"};
+                       "--windowed",   "--fullscreen", "--size",  "--scene",  "--prefs",
+                       "--log",        "--verbose",    "--seed",  "--script", "--frames",
+                       "--screenshot", "--timing",     "--touch", "--gles"};
     for (const std::string& f : expected)
       EXPECT_NE(r.out.find("  " + f + " "), std::string::npos) << f << " missing:\n" << r.out;
     EXPECT_EQ(flags, static_cast<int>(expected.size()) + 1) << r.out;
@@ -253,7 +253,7 @@ TEST(RunnerCli, TheClientLogsToTheStateFolderAndShowsOnlyWarningsOnTheTerminal) 
   const fs::path blockedData = dir.write("data-is-a-file", "");
   const std::vector<std::string> args = {"--scene", "arena", "--frames", "1"};
   const std::string warning = "prefs: ";
-  const std::string info = "window, OpenGL on";
+  const std::string info = "window, API ";
 
   struct Case {
     std::map<std::string, std::string> env;

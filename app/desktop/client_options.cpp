@@ -48,6 +48,7 @@ const char* clientUsage() {
          "  --frames N            quit after N frames, stepped at 1/60 s each\n"
          "  --screenshot FILE.png write the last frame to FILE.png on exit\n"
          "  --timing              print the median and 95th-percentile frame times on exit\n"
+         "  --gles                draw with OpenGL ES 3.0, as phones do, not desktop OpenGL 3.3\n"
          "  --touch               thumb controls (default with a touch screen; --no-touch: "
          "off)\n"
          "  --help, -h            this text\n";
@@ -83,6 +84,8 @@ bool parseClientOptions(int argc, const char* const* argv, ClientOptions& out, s
       out.verbose = true;
     } else if (a == "--timing") {
       out.timing = true;
+    } else if (a == "--gles") {
+      out.gles = true;
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else if (a == "--size") {

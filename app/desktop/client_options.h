@@ -26,6 +26,8 @@ struct ClientOptions {
   std::filesystem::path script;
   /// Print median and 95th-percentile frame times on exit.
   bool timing = false;
+  /// Draw with OpenGL ES 3.0 (the API of phones and tablets) instead of desktop OpenGL 3.3.
+  bool gles = false;
   /// Every log line on the terminal too, not only warnings and errors.
   bool verbose = false;
   /// Thumb controls on or off; unset: on when SDL reports a touch screen.

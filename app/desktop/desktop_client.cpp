@@ -82,9 +82,14 @@ bool DesktopClient::open(std::string& error) {
   r.width = settings_.width;
   r.height = settings_.height;
   r.fullscreen = settings_.fullscreen;
+  r.gles = options_.gles;
   r.program = program_;
   if (!window_->open(r, error)) return false;
-  if (!renderer_->init()) {
+  // Which API, and what the driver says of itself, before anything can fail on it.
+  app_.log().write("desktop: " + window_->driver() + " window, API " + glApiName(window_->api()) +
+                   ", GL_VERSION \"" + window_->version() + "\", GL_RENDERER \"" +
+                   window_->renderer() + "\"");
+  if (!renderer_->init(window_->api())) {
     error = "the OpenGL driver (" + window_->renderer() +
             ") could not build the client's shaders; the log has the details. Try "
             "LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software renderer, or --headless.";
@@ -105,14 +110,21 @@ bool DesktopClient::open(std::string& error) {
     labelFont_ = io.Fonts->Fonts[0];
   }
   ImGui_ImplSDL2_InitForOpenGL(window_->sdl(), window_->context());
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  // The prebuilt back end loads desktop GL entry points by name; under an ES context they
+  // dispatch to it, and the few desktop-only calls it makes (polygon mode, primitive restart)
+  // are refused by the driver without effect.
+  if (!ImGui_ImplOpenGL3_Init(glImguiShaderVersion(window_->api()))) {
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    error = "the interface cannot reach the OpenGL driver (" + window_->renderer() + ")";
+    return false;
+  }
   imgui_ = true;
   painter_ = std::make_unique<UiPainter>(labelFont_);
 
   audio_->open();
   pad_->open();
   applySettings(false);
-  app_.log().write("desktop: " + window_->driver() + " window, OpenGL on " + window_->renderer());
   touchMode_ = options_.touch.value_or(touchScreenPresent());
   if (touchMode_)
     app_.log().write(options_.touch ? "desktop: touch controls on (--touch)"
@@ -530,9 +542,10 @@ int DesktopClient::run() {
     int dw = 0, dh = 0;
     window_->drawableSize(dw, dh);
     std::printf(
-        "frame time over %zu frames at %dx%d on %s: median %.2f ms, 95th percentile %.2f ms\n",
-        stats_.count(), dw, dh, window_->renderer().c_str(), stats_.median(),
-        stats_.percentile(0.95));
+        "frame time over %zu frames at %dx%d on %s (%s): median %.2f ms, 95th percentile %.2f "
+        "ms\n",
+        stats_.count(), dw, dh, window_->renderer().c_str(), glApiName(window_->api()),
+        stats_.median(), stats_.percentile(0.95));
     std::fflush(stdout);
   }
   return code;

@@ -58,10 +58,12 @@ bool GlWindow::open(const WindowRequest& r, std::string& error) {
     close();
     return false;
   }
+  // ES has no forward-compatible flag: it never had the old calls to leave out.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, r.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      r.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, r.gles ? 0 : SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags =
@@ -69,10 +71,16 @@ bool GlWindow::open(const WindowRequest& r, std::string& error) {
   if (r.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(r.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              r.width, r.height, flags);
+  const GlApi wanted = r.gles ? GlApi::Es30 : GlApi::Core33;
+  const std::string name = glApiName(wanted);
   const std::string glHint =
-      "With no GPU, Mesa's software renderer provides OpenGL 3.3: install libgl1-mesa-dri and run "
-      "with LIBGL_ALWAYS_SOFTWARE=1. Or run it another way:\n" +
-      howToRun(r.program);
+      r.gles ? "With no GPU, Mesa's software renderer provides OpenGL ES 3: install "
+               "libgl1-mesa-dri, libegl1 and libgles2 and run with LIBGL_ALWAYS_SOFTWARE=1; or "
+               "leave out --gles to draw with desktop OpenGL. Or run it another way:\n" +
+                   howToRun(r.program)
+             : "With no GPU, Mesa's software renderer provides OpenGL 3.3: install "
+               "libgl1-mesa-dri and run with LIBGL_ALWAYS_SOFTWARE=1. Or run it another way:\n" +
+                   howToRun(r.program);
   if (!window_) {
     error = std::string("cannot open an OpenGL window (SDL: ") + SDL_GetError() + "). " + glHint;
     close();
@@ -80,21 +88,26 @@ bool GlWindow::open(const WindowRequest& r, std::string& error) {
   }
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
-    error =
-        std::string("OpenGL 3.3 core is not available (SDL: ") + SDL_GetError() + "). " + glHint;
+    error = name + " is not available (SDL: " + SDL_GetError() + "). " + glHint;
     close();
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
-  if (epoxy_gl_version() < 33) {
-    const int v = epoxy_gl_version();
-    error = "OpenGL 3.3 core is not available (the driver offers " + std::to_string(v / 10) + "." +
-            std::to_string(v % 10) + "). " + glHint;
+  // The context must be the API asked for, at least at the version asked for: a driver that
+  // hands out the other one would draw with shaders written for neither.
+  const bool desktop = epoxy_is_desktop_gl();
+  const int v = epoxy_gl_version();
+  if (desktop != !r.gles || v < (r.gles ? 30 : 33)) {
+    error = name + " is not available (the driver offers " + (desktop ? "OpenGL " : "OpenGL ES ") +
+            std::to_string(v / 10) + "." + std::to_string(v % 10) + "). " + glHint;
     close();
     return false;
   }
+  api_ = wanted;
   const auto* rs = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   renderer_ = rs ? rs : "";
+  const auto* vs = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  version_ = vs ? vs : "";
   return true;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-/// The SDL window with its OpenGL 3.3 core context. Opening says plainly what is missing when
-/// there is no display or no OpenGL 3.3, and how to run instead.
+/// The SDL window with its OpenGL context: 3.3 core, or ES 3.0 when asked. Opening says plainly
+/// what is missing when there is no display or no such context, and how to run instead; it never
+/// settles for the other API.
 
 #include <string>
+
+#include "desktop/gl_api.h"
 
 struct SDL_Window;
 
@@ -11,6 +14,8 @@ namespace sl {
 struct WindowRequest {
   int width = 1280, height = 720;
   bool fullscreen = false;
+  /// An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core.
+  bool gles = false;
   std::string title = "Strikeline";
   /// The program's name as the user typed it, for the hints in error messages.
   std::string program = "strikeline";
@@ -32,8 +37,12 @@ class GlWindow {
   void* context() const { return context_; }
   /// The video driver SDL chose ("x11", "wayland", "offscreen").
   const std::string& driver() const { return driver_; }
-  /// The renderer OpenGL reports, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+  /// The API of the context, as asked for and checked.
+  GlApi api() const { return api_; }
+  /// The renderer OpenGL reports (GL_RENDERER), e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
   const std::string& renderer() const { return renderer_; }
+  /// The driver's version string (GL_VERSION), e.g. "OpenGL ES 3.2 Mesa 22.3.6".
+  const std::string& version() const { return version_; }
 
   /// Size of the drawable in pixels.
   void drawableSize(int& w, int& h) const;
@@ -53,7 +62,8 @@ class GlWindow {
   void* context_ = nullptr;
   bool videoInit_ = false;
   bool shown_ = false;
-  std::string driver_, renderer_;
+  GlApi api_ = GlApi::Core33;
+  std::string driver_, renderer_, version_;
 };
 
 }  // namespace sl

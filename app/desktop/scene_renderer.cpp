@@ -16,10 +16,9 @@ namespace sl {
 
 namespace {
 
-// One source, built three ways by the line put before it: lit, lit with the sun's shadows,
-// and glowing. Separate programs rather than branches, since the software renderer runs both
-// sides of a branch.
-const char* const kVersion = "#version 330 core\n";
+// One source for both APIs (the version and precision lines come first, by the context), built
+// three ways by the line put after them: lit, lit with the sun's shadows, and glowing. Separate
+// programs rather than branches, since the software renderer runs both sides of a branch.
 const char* const kVariants[] = {"#define SHADOWS 0\n#define GLOW 0\n",
                                  "#define SHADOWS 1\n#define GLOW 0\n",
                                  "#define SHADOWS 0\n#define GLOW 1\n"};
@@ -88,9 +87,10 @@ void main() {
 // Shown for a shape name that is not one of the primitives, so the mistake is seen.
 constexpr Color kMissingShape{1, 0, 1, 1};
 
-GLuint compileShader(GLenum kind, const char* variant, const char* body, std::string& error) {
+GLuint compileShader(GLenum kind, const char* preamble, const char* variant, const char* body,
+                     std::string& error) {
   GLuint s = glCreateShader(kind);
-  const char* const parts[] = {kVersion, variant, body};
+  const char* const parts[] = {preamble, variant, body};
   glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
@@ -158,11 +158,12 @@ SceneRenderer::~SceneRenderer() {
     if (p->id) glDeleteProgram(p->id);
 }
 
-bool SceneRenderer::compile(Program& p, int variant) {
+bool SceneRenderer::compile(Program& p, GlApi api, int variant) {
   std::string error;
+  const char* pre = glShaderPreamble(api);
   const char* v = kVariants[variant];
-  GLuint vs = compileShader(GL_VERTEX_SHADER, v, kVertex, error);
-  GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, v, kFragment, error) : 0;
+  GLuint vs = compileShader(GL_VERTEX_SHADER, pre, v, kVertex, error);
+  GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, pre, v, kFragment, error) : 0;
   if (!vs || !fs) {
     log_.error("desktop: the scene shader does not compile: " + error);
     if (vs) glDeleteShader(vs);
@@ -221,8 +222,10 @@ void SceneRenderer::upload(Mesh& m, PrimitiveShape s, bool coarse) {
   m.indexCount = static_cast<int32_t>(d.indices.size());
 }
 
-bool SceneRenderer::init() {
-  if (!compile(lit_, 0) || !compile(shadowed_, 1) || !compile(glow_, 2)) return false;
+bool SceneRenderer::init(GlApi api) {
+  if (!compile(lit_, api, 0) || !compile(shadowed_, api, 1) || !compile(glow_, api, 2))
+    return false;
+  shadow_.setApi(api);
   for (std::size_t i = 0; i < meshes_.size(); ++i) {
     upload(meshes_[i], static_cast<PrimitiveShape>(i), false);
     upload(coarse_[i], static_cast<PrimitiveShape>(i), true);

@@ -1,7 +1,7 @@
 #pragma once
 /// Draws the 3D world from its camera: primitive shapes in their colours under one directional
 /// light (the sun, which casts shadows) with ambient light and fog the colour of the sky, then
-/// the glowing shapes added on top. Needs a current OpenGL 3.3 core context.
+/// the glowing shapes added on top. Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context.
 
 #include <array>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/camera_view.h"
+#include "desktop/gl_api.h"
 #include "desktop/primitive_mesh.h"
 #include "desktop/shadow_map.h"
 #include "engine/color.h"
@@ -40,8 +41,9 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  /// Compiles the shaders and uploads the shapes; false (with a log line) when that fails.
-  bool init();
+  /// Compiles the shaders for `api` (the current context's) and uploads the shapes; false (with a
+  /// log line) when that fails.
+  bool init(GlApi api);
   /// Clears to the camera's background and draws every active mesh renderer of `world` into
   /// the current framebuffer of `width` x `height` pixels.
   void render(const World& world, int width, int height, const ViewSettings& view);
@@ -86,7 +88,7 @@ class SceneRenderer {
             ambient = -1, fogColor = -1, fogDensity = -1, camPos = -1, shadowMat = -1, shadow = -1,
             shadowLift = -1;
   };
-  bool compile(Program& p, int variant);
+  bool compile(Program& p, GlApi api, int variant);
   void upload(Mesh& m, PrimitiveShape s, bool coarse);
   void warnShape(const std::string& shape, const std::string& where);
   void gather(const World& world, const GameObject* cameraObject, const Vec3& eye);

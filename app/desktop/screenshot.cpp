@@ -1,7 +1,6 @@
 #include "desktop/screenshot.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 #include <epoxy/gl.h>
@@ -15,15 +14,22 @@ Picture readFramebuffer(int width, int height) {
   Picture p;
   p.width = width;
   p.height = height;
-  const std::size_t row = static_cast<std::size_t>(width) * 3;
-  std::vector<uint8_t> raw(row * static_cast<std::size_t>(height));
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+  const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+  // RGBA bytes are the one read format that both desktop OpenGL and ES always take.
+  std::vector<uint8_t> raw(w * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
   // OpenGL's rows start at the bottom; pictures start at the top.
-  p.rgb.resize(raw.size());
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&p.rgb[static_cast<std::size_t>(y) * row],
-                &raw[static_cast<std::size_t>(height - 1 - y) * row], row);
+  p.rgb.resize(w * h * 3);
+  for (std::size_t y = 0; y < h; ++y) {
+    const uint8_t* from = &raw[(h - 1 - y) * w * 4];
+    uint8_t* to = &p.rgb[y * w * 3];
+    for (std::size_t x = 0; x < w; ++x) {
+      to[x * 3] = from[x * 4];
+      to[x * 3 + 1] = from[x * 4 + 1];
+      to[x * 3 + 2] = from[x * 4 + 2];
+    }
+  }
   return p;
 }
 

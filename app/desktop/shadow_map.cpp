@@ -1,5 +1,6 @@
 #include "desktop/shadow_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,22 +12,24 @@ namespace sl {
 
 namespace {
 
-const char* const kDepthVertex = R"(#version 330 core
+// After the context's version line, as the scene's shaders.
+const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uMvp;
 void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
 )";
 
-const char* const kDepthFragment = R"(#version 330 core
+const char* const kDepthFragment = R"(
 void main() {}
 )";
 
 // How far towards the light, and beyond the focus, casters and receivers are taken in.
 constexpr float kDepthReach = 80;
 
-GLuint compileStage(GLenum kind, const char* src) {
+GLuint compileStage(GLenum kind, const char* preamble, const char* src) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
+  const char* const parts[] = {preamble, src};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -54,8 +57,9 @@ void ShadowMap::release() {
 }
 
 bool ShadowMap::compile() {
-  GLuint vs = compileStage(GL_VERTEX_SHADER, kDepthVertex);
-  GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, kDepthFragment) : 0;
+  const char* pre = glShaderPreamble(api_);
+  GLuint vs = compileStage(GL_VERTEX_SHADER, pre, kDepthVertex);
+  GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, pre, kDepthFragment) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     return false;
@@ -91,21 +95,21 @@ bool ShadowMap::resize(int size) {
 
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  // 16 bits are plenty over the light's depth range, and the software renderer filters them
-  // far faster than 24.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_SHORT, nullptr);
+  // Float depths: the software renderer's filtered comparisons of them cost about 2 ms less of a
+  // 1280 x 720 mission frame than of 16-bit ones (scripts/frame_timing), and 24 bits are slower
+  // still. Both APIs have the format, compared and filtered, in their core.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
   // Linear filtering of a compared depth texture averages four comparisons: soft edges for
   // the price of one look-up.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  // Outside the map nothing is in shadow.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  const float border[4] = {1, 1, 1, 1};
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  // Outside the map nothing is in shadow: look-ups there repeat the edge texels, which the
+  // casters never reach (begin() keeps them at the far depth). ES 3.0 has no border colour.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
 
   GLint previous = 0;
@@ -113,7 +117,8 @@ bool ShadowMap::resize(int size) {
   glGenFramebuffers(1, &fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -151,6 +156,10 @@ void ShadowMap::begin() {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, size_, size_);
   glClear(GL_DEPTH_BUFFER_BIT);
+  // The ring of edge texels stays cleared to the far depth: clamped look-ups outside the map
+  // read it as lit.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, std::max(size_ - 2, 0), std::max(size_ - 2, 0));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -174,6 +183,7 @@ void ShadowMap::draw(const Mat4& model, uint32_t vao, int32_t count) {
 }
 
 void ShadowMap::end(uint32_t framebuffer, int width, int height) {
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);

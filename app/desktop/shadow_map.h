@@ -1,10 +1,11 @@
 #pragma once
 /// The sun's depth picture: how far the first directional light sees into the scene over a
 /// square around the viewer, so the scene shader can tell which points it does not reach.
-/// Needs a current OpenGL 3.3 core context.
+/// Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context.
 
 #include <cstdint>
 
+#include "desktop/gl_api.h"
 #include "desktop/mat4.h"
 #include "engine/math.h"
 
@@ -19,6 +20,8 @@ class ShadowMap {
   ShadowMap(const ShadowMap&) = delete;
   ShadowMap& operator=(const ShadowMap&) = delete;
 
+  /// The API the depth shader is built for; before the first resize().
+  void setApi(GlApi api) { api_ = api; }
   /// Makes a depth map of `size` x `size` texels (0 frees it: no shadows); false (with a log
   /// line) when the driver refuses it, which also leaves no map.
   bool resize(int size);
@@ -48,6 +51,7 @@ class ShadowMap {
   bool compile();
 
   Log& log_;
+  GlApi api_ = GlApi::Core33;
   int size_ = 0;
   uint32_t fbo_ = 0, texture_ = 0, program_ = 0;
   int32_t uMvp_ = -1;

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop client's test fixture: Mesa's software renderer through SDL's off-screen driver,
 // a scene of the test's own (with the shipped bindings and client settings) or the shipped
-// content, fixed steps, and synthetic SDL events.
+// content, fixed steps, and synthetic SDL events. With SL_TEST_GLES=1 in the environment (ctest
+// runs every desktop test binary a second time so) the client draws with OpenGL ES 3.0.
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,12 @@
 #include "support/test_support.h"
 
 namespace sl::test {
+
+/// True when this run draws with OpenGL ES rather than desktop OpenGL.
+inline bool testGles() {
+  const char* v = std::getenv("SL_TEST_GLES");
+  return v != nullptr && std::string(v) == "1";
+}
 
 inline std::string readText(const std::filesystem::path& p) {
   std::ifstream in(p);
@@ -71,6 +78,7 @@ class DesktopFrames : public ::testing::Test {
     co.width = width;
     co.height = height;
     co.fullscreen = false;
+    co.gles = testGles();
     client = std::make_unique<DesktopClient>(*app, co);
     client->setFixedStep(1.0 / 60.0);
     client->setCaptureFrames(true);
@@ -91,6 +99,7 @@ class DesktopFrames : public ::testing::Test {
     co.width = 640;
     co.height = 360;
     co.fullscreen = false;
+    co.gles = testGles();
     co.scene = scene;
     client = std::make_unique<DesktopClient>(*app, co);
     client->setFixedStep(1.0 / 60.0);
