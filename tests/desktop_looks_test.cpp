@@ -27,7 +27,9 @@ class DesktopLooks : public DesktopFrames {
     ViewSettings v;
     v.fieldOfView = static_cast<float>(client->settings().fieldOfView);
     CameraView cv;
-    if (!SceneRenderer::cameraView(app->world(), pic.width, pic.height, v, cv)) return false;
+    if (!SceneRenderer::cameraView(SceneRenderer::pickCamera(app->world()), pic.width, pic.height,
+                                   v, cv))
+      return false;
     const Vec3 ndc = cv.viewProj.transformPoint(p);
     x = static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(pic.width));
     y = static_cast<int>((0.5f - ndc.y * 0.5f) * static_cast<float>(pic.height));

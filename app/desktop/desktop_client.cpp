@@ -408,7 +408,8 @@ void DesktopClient::draw(int width, int height) {
   view.fieldOfView = static_cast<float>(settings_.fieldOfView);
   view.fogDensity = config_.fogDensity;
   view.shadowMapSize = config_.shadowMapSize;
-  renderer_->render(w, width, height, view);
+  const Camera* cam = SceneRenderer::pickCamera(w);
+  renderer_->render(w, cam, width, height, view);
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -418,7 +419,7 @@ void DesktopClient::draw(int width, int height) {
   window_->windowSize(ww, wh);
   // World canvases are placed with the scene's own camera, in the same window coordinates.
   CameraView camView;
-  const bool hasView = SceneRenderer::cameraView(w, ww, wh, view, camView);
+  const bool hasView = SceneRenderer::cameraView(cam, ww, wh, view, camView);
   layout_.build(w, ww, wh, hasView ? &camView : nullptr);
   const bool thumbs = touchPlay();
   hovered_ = relative_ ? nullptr : layout_.buttonAt(mouseX_, mouseY_);

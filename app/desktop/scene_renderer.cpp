@@ -243,9 +243,8 @@ const Camera* SceneRenderer::pickCamera(const World& world) {
   return best;
 }
 
-bool SceneRenderer::cameraView(const World& world, int width, int height, const ViewSettings& view,
+bool SceneRenderer::cameraView(const Camera* cam, int width, int height, const ViewSettings& view,
                                CameraView& out) {
-  const Camera* cam = pickCamera(world);
   if (!cam || width <= 0 || height <= 0) return false;
   const GameObject& co = cam->gameObject();
   const float fov = std::clamp(cam->fieldOfView * view.fieldOfView / 60.0f, 1.0f, 170.0f);
@@ -310,11 +309,11 @@ void SceneRenderer::drawShape(const Program& p, const Draw& d) {
   glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-void SceneRenderer::render(const World& world, int width, int height, const ViewSettings& view) {
+void SceneRenderer::render(const World& world, const Camera* cam, int width, int height,
+                           const ViewSettings& view) {
   drawn_ = 0;
   shadowSize_ = 0;
   if (!meshType_) meshType_ = world.registry().find("MeshRenderer");
-  const Camera* cam = pickCamera(world);
   const Color bg = cam ? cam->background : Color{0.05f, 0.05f, 0.06f, 1};
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
@@ -331,7 +330,7 @@ void SceneRenderer::render(const World& world, int width, int height, const View
   const GameObject& camObject = cam->gameObject();
   const Vec3 camPos = camObject.position();
   CameraView cv;
-  cameraView(world, width, height, view, cv);
+  cameraView(cam, width, height, view, cv);
   const Mat4& viewProj = cv.viewProj;
 
   // The first active directional light lights the scene and casts the shadows; without one,

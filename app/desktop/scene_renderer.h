@@ -44,16 +44,18 @@ class SceneRenderer {
   /// Compiles the shaders for `api` (the current context's) and uploads the shapes; false (with a
   /// log line) when that fails.
   bool init(GlApi api);
-  /// Clears to the camera's background and draws every active mesh renderer of `world` into
-  /// the current framebuffer of `width` x `height` pixels.
-  void render(const World& world, int width, int height, const ViewSettings& view);
+  /// Clears to the background of `cam` (pickCamera() of `world`, picked once a frame by the
+  /// caller) and draws every active mesh renderer of `world` as it sees them into the current
+  /// framebuffer of `width` x `height` pixels; only clears without a camera.
+  void render(const World& world, const Camera* cam, int width, int height,
+              const ViewSettings& view);
 
   /// The enabled camera on an active object with the greatest depth (the first of equals), or
   /// null.
   static const Camera* pickCamera(const World& world);
-  /// The view of pickCamera() for a framebuffer of `width` x `height` pixels; false when there
-  /// is no camera or no area.
-  static bool cameraView(const World& world, int width, int height, const ViewSettings& view,
+  /// The view of `cam` for a framebuffer of `width` x `height` pixels; false when there is no
+  /// camera or no area.
+  static bool cameraView(const Camera* cam, int width, int height, const ViewSettings& view,
                          CameraView& out);
   /// Mesh renderers drawn by the last render(): those that may be in view.
   int drawnLastFrame() const { return drawn_; }
