@@ -26,33 +26,6 @@ extern "C" const char* __asan_default_options() {
 namespace sl::test {
 namespace {
 
-/// One second of a square tone, 16-bit mono at 22050 Hz.
-std::string toneWav() {
-  const uint32_t rate = 22050, samples = rate, bytes = samples * 2;
-  std::string w;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
-  auto u16 = [&](uint16_t v) {
-    w.push_back(static_cast<char>(v & 0xff));
-    w.push_back(static_cast<char>(v >> 8));
-  };
-  w += "RIFF";
-  u32(36 + bytes);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(bytes);
-  for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i / 50) % 2 ? 6000 : -6000));
-  return w;
-}
-
 // A listener at the origin facing +z (its right is +x), music, a flat effect, and positional
 // loops around it. Every source loops so that it is still playing when the test looks.
 constexpr const char* kScene = R"({"objects": [
@@ -83,7 +56,7 @@ class DesktopAudio : public ::testing::Test {
   static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
   void SetUp() override {
-    content.write("audio/tone.wav", toneWav());
+    content.write("audio/tone.wav", squareWav(22050, 22050, 6000));
     content.write("scenes/test.json", kScene);
     content.write("build.json", R"({"scenes": [{"name": "test", "file": "scenes/test.json"}]})");
     AppOptions ao;

@@ -13,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include "support/desktop_frames.h"
+#include "support/shell_run.h"
 #include "support/test_support.h"
 
 // Mesa and the D-Bus library keep allocations to process exit on purpose.
@@ -33,10 +32,7 @@ namespace fs = std::filesystem;
 
 #ifdef SL_STRIKELINE_BIN
 
-struct ClientRun {
-  std::string output;  ///< stdout and stderr together
-  int exitCode = -1;
-};
+using ClientRun = test::ShellRun;
 
 enum class Display { Offscreen, Xvfb };
 
@@ -55,15 +51,7 @@ ClientRun runClient(const std::vector<std::string>& args, Display display = Disp
     cmd += "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ";
   cmd += SL_STRIKELINE_BIN;
   for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " 2>&1";
-  ClientRun run;
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return run;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) run.output.append(buf, n);
-  const int status = pclose(p);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return test::runShell(cmd + " 2>&1");
 }
 
 struct Rgb {

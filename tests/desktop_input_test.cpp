@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "store/pref_store.h"
 #include "support/desktop_frames.h"
+#include "support/shipped_bindings.h"
 #include "support/test_support.h"
 
 // Mesa and the D-Bus library keep allocations to process exit on purpose.
@@ -42,17 +43,7 @@ BoundInput padInput(int b) {
   return {Source::Pad, b};
 }
 
-class ShippedBindings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Log log;
-    ASSERT_TRUE(
-        b.loadFile(std::filesystem::path(SL_CONTENT_DIR) / "settings" / "bindings.json", log))
-        << (log.lines().empty() ? "" : log.lines().back());
-  }
-  InputBindings b;
-  InputState in;
-};
+class ShippedBindings : public test::ShippedBindingsTest {};
 
 TEST_F(ShippedBindings, PadTableCoversTheStandardLayout) {
   struct Case {

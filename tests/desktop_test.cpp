@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -38,6 +36,8 @@
 #define SL_TEST_HAVE_ADS 1
 #endif
 #include "support/desktop_frames.h"
+#include "support/shell_run.h"
+#include "support/shipped_bindings.h"
 #include "support/test_support.h"
 
 // Mesa and the D-Bus library keep allocations to process exit on purpose.
@@ -159,17 +159,7 @@ TEST(DesktopSettings, DefaultsClampingAndRoundTrip) {
 // ---------------------------------------------------------------------------------------------
 // Key bindings
 
-class DesktopBindings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Log log;
-    ASSERT_TRUE(
-        b.loadFile(std::filesystem::path(SL_CONTENT_DIR) / "settings" / "bindings.json", log))
-        << (log.lines().empty() ? "" : log.lines().back());
-  }
-  InputBindings b;
-  InputState in;
-};
+class DesktopBindings : public test::ShippedBindingsTest {};
 
 TEST_F(DesktopBindings, ShippedTableBindsEveryAction) {
   for (int i = 0; i < static_cast<int>(Action::Count); ++i)
@@ -1029,35 +1019,8 @@ TEST_F(DesktopFrames, AdPlaceholdersShowBannersAndFullScreenAdsWithTheirControls
 }
 #endif
 
-// A short mono 16-bit PCM tone as a WAV file.
-std::string toneWav() {
-  const uint32_t samples = 4410, rate = 44100, bytes = samples * 2;
-  std::string w;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  auto u16 = [&](uint16_t v) {
-    w.push_back(static_cast<char>(v & 0xff));
-    w.push_back(static_cast<char>(v >> 8));
-  };
-  w += "RIFF";
-  u32(36 + bytes);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(bytes);
-  for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i / 50) % 2 ? 8000 : -8000));
-  return w;
-}
-
 TEST_F(DesktopFrames, AudioSourcesPlayTheirClipsAndMissingClipsAreSilent) {
-  content.write("audio/tone.wav", toneWav());
+  content.write("audio/tone.wav", test::squareWav(44100, 4410, 8000));
   start(R"({"objects": [
     {"name": "Speaker", "components": [{"type": "AudioSource", "clip": "tone", "playOnAwake": true}]},
     {"name": "Mute", "components": [{"type": "AudioSource", "clip": "no_such_clip", "playOnAwake": true}]},
@@ -1204,24 +1167,14 @@ TEST(DesktopWindow, NoDisplaySaysHowToRunInstead) {
 
 #ifdef SL_STRIKELINE_BIN
 // The executable as QA runs it for a screenshot: stderr and stdout together, and the exit code.
-struct ClientRun {
-  std::string output;
-  int exitCode = -1;
-};
+using ClientRun = test::ShellRun;
 
 ClientRun runClient(const std::string& args) {
   const std::string cmd =
       "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 "
       "ASAN_OPTIONS=detect_leaks=0 " +
       std::string(SL_STRIKELINE_BIN) + (test::testGles() ? " --gles " : " ") + args + " 2>&1";
-  ClientRun run;
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return run;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) run.output.append(buf, n);
-  const int status = pclose(p);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return test::runShell(cmd);
 }
 
 TEST(DesktopClientScript, RunsAfterTheSceneBeforeTheScreenshotAndSetsTheExitCode) {

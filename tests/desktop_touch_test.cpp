@@ -272,26 +272,17 @@ class DesktopTouch : public DesktopFrames {
   /// console lines `before` (saved keys the scene reads as it starts).
   bool open(const std::filesystem::path& contentDir, const std::string& scene,
             std::optional<bool> touch = true, std::initializer_list<const char*> before = {}) {
-    AppOptions ao;
-    ao.content = contentDir;
-    ao.prefs = content.path() / "prefs.sqlite3";
-    ao.headless = false;
-    ao.logToStderr = false;
-    app = std::make_unique<Application>(ao);
+    makeApp(contentDir);
     registerTestTypes(app->registry());
     if (!app->world().loadBuildList() || app->world().sceneIndex(scene) < 0) return false;
     for (const char* line : before) run(line);
     ClientOptions co;
     co.width = kW;
     co.height = kH;
-    co.fullscreen = false;
     co.scene = scene;
     co.touch = touch;
-    client = std::make_unique<DesktopClient>(*app, co);
-    client->setFixedStep(1.0 / 60.0);
-    std::string error;
-    EXPECT_TRUE(client->open(error)) << error;
-    EXPECT_TRUE(client->boot(error)) << error;
+    const std::string error = openClient(co, false);
+    EXPECT_TRUE(error.empty()) << error;
     frames(2);
     return error.empty();
   }

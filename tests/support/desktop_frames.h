@@ -67,47 +67,47 @@ class DesktopFrames : public ::testing::Test {
     content.write("settings/desktop.json", desk.dump());
     content.write("scenes/test.json", sceneJson);
     content.write("build.json", R"({"scenes": [{"name": "test", "file": "scenes/test.json"}]})");
-    AppOptions ao;
-    ao.content = content.path();
-    ao.prefs = content.path() / "prefs.sqlite3";
-    ao.headless = false;
-    ao.logToStderr = false;
-    app = std::make_unique<Application>(ao);
+    makeApp(content.path());
     registerTestTypes(app->registry());
     ClientOptions co;
     co.width = width;
     co.height = height;
-    co.fullscreen = false;
-    co.gles = testGles();
-    client = std::make_unique<DesktopClient>(*app, co);
-    client->setFixedStep(1.0 / 60.0);
-    client->setCaptureFrames(true);
-    std::string error;
-    ASSERT_TRUE(client->open(error)) << error;
-    ASSERT_TRUE(client->boot(error)) << error;
+    const std::string error = openClient(co);
+    ASSERT_TRUE(error.empty()) << error;
   }
   /// Starts the shipped content at `scene`; false (the test skips) when the build list lacks it.
   bool startShipped(const std::string& scene) {
-    AppOptions ao;
-    ao.content = SL_CONTENT_DIR;
-    ao.prefs = content.path() / "prefs.sqlite3";
-    ao.headless = false;
-    ao.logToStderr = false;
-    app = std::make_unique<Application>(ao);
+    makeApp(SL_CONTENT_DIR);
     if (!app->world().loadBuildList() || app->world().sceneIndex(scene) < 0) return false;
     ClientOptions co;
     co.width = 640;
     co.height = 360;
+    co.scene = scene;
+    const std::string error = openClient(co);
+    EXPECT_TRUE(error.empty()) << error;
+    return error.empty();
+  }
+  /// The application for a window over `contentDir`, saving into this test's folder.
+  void makeApp(const std::filesystem::path& contentDir) {
+    AppOptions ao;
+    ao.content = contentDir;
+    ao.prefs = content.path() / "prefs.sqlite3";
+    ao.headless = false;
+    ao.logToStderr = false;
+    app = std::make_unique<Application>(ao);
+  }
+  /// Opens and boots a windowed client with `co` in the API under test, stepping 1/60 s a frame
+  /// and keeping every frame's picture unless `capture` is false; what failed, or empty.
+  std::string openClient(ClientOptions co, bool capture = true) {
     co.fullscreen = false;
     co.gles = testGles();
-    co.scene = scene;
     client = std::make_unique<DesktopClient>(*app, co);
     client->setFixedStep(1.0 / 60.0);
-    client->setCaptureFrames(true);
+    client->setCaptureFrames(capture);
     std::string error;
-    EXPECT_TRUE(client->open(error)) << error;
-    EXPECT_TRUE(client->boot(error)) << error;
-    return error.empty();
+    if (!client->open(error)) return error.empty() ? "the client did not open" : error;
+    if (!client->boot(error)) return error.empty() ? "the client did not boot" : error;
+    return {};
   }
   void TearDown() override {
     client.reset();

@@ -63,4 +63,31 @@ bool WorldFixture::logged(const std::string& text) const {
   return false;
 }
 
+std::string squareWav(std::uint32_t rate, std::uint32_t samples, std::int16_t amplitude) {
+  const std::uint32_t bytes = samples * 2;
+  std::string w;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    w.push_back(static_cast<char>(v & 0xff));
+    w.push_back(static_cast<char>(v >> 8));
+  };
+  w += "RIFF";
+  u32(36 + bytes);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  w += "data";
+  u32(bytes);
+  for (std::uint32_t i = 0; i < samples; ++i)
+    u16(static_cast<std::uint16_t>((i / 50) % 2 ? amplitude : -amplitude));
+  return w;
+}
+
 }  // namespace sl::test

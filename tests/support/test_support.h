@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers for tests: a world over a temporary content folder.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+/// A 16-bit mono PCM WAV file of a square tone: `samples` samples at `rate` Hz, swinging
+/// between +`amplitude` and -`amplitude` every 50 samples.
+std::string squareWav(std::uint32_t rate, std::uint32_t samples, std::int16_t amplitude);
 
 /// A world whose content folder is a temp dir, with the engine's own types registered and a
 /// hook for the test's types.
