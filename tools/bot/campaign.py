@@ -31,6 +31,7 @@ from fight import MissionPlayer  # noqa: E402
 from journal import Journal  # noqa: E402
 from ledger import Ledger, NEXT  # noqa: E402
 from runner import ConsoleError, Runner  # noqa: E402
+import starts  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_BINARY = os.path.join(ROOT, "build", "release", "app", "strikeline")
@@ -58,6 +59,7 @@ class Kill:
         self.fraction = fraction
         self.done = False
         self.report = None
+        self.pair = False           # the restart starts two runners together
 
     def where(self):
         return "episode %d mission %d, %s" % (self.episode, self.mission, self.phase)
@@ -109,6 +111,11 @@ class Campaign:
         self.work = tempfile.mkdtemp(prefix="strikeline-bot-")
         self.store = args.store or os.path.join(self.work, "prefs.sqlite3")
         self.kills = plan_kills(args.kill_at, self.plan, self.seed) if args.kill_at else []
+        # Every other kill is followed by two runners started together on the store.
+        for i, k in enumerate(self.kills):
+            k.pair = i % 2 == 1
+        self.first_starts = []  # reports of the first starts killed before the campaign
+        self.pairs = 0          # restarts made by two runners at once
         self.lose = set(args.lose)
         self.journal = Journal()
         self.ledger = None
@@ -162,11 +169,41 @@ class Campaign:
 
     # -- the runner ---------------------------------------------------------------------------
 
-    def start_runner(self):
+    def new_runner(self):
         self.runs += 1
         log = os.path.join(self.work, "run%02d.log" % self.runs)
-        self.r = Runner(self.binary, self.store, self.seed, log)
-        self.r.start()
+        return Runner(self.binary, self.store, self.seed, log)
+
+    def start_runner(self, pair=False):
+        """A runner on the store; with `pair`, two started together, of which the bot goes on
+        with the one that holds the store after checking that the other shows the same saved
+        keys and ends cleanly without writing."""
+        if not pair:
+            self.r = self.new_runner()
+            self.r.start()
+            return
+        self.pairs += 1
+        holder, other, problems = starts.start_pair(self.new_runner)
+        for p in problems:
+            self.problem(p)
+        if holder is None:
+            raise CampaignStopped("two runners on one store: " + "; ".join(problems))
+        shown, held = other.cmd("prefs")["prefs"], holder.cmd("prefs")["prefs"]
+        if shown != held:
+            self.problem("the runner that does not hold the store shows %s, the store holds %s" %
+                         (shown, held))
+        self.commands += other.commands
+        code = other.quit()
+        self.peak_rss_kb = max(self.peak_rss_kb, other.peak_rss_kb)
+        if code != 0:
+            self.problem("the runner that did not hold the store exited with code %s" % code)
+        self.r = holder
+        self.check_nothing_moved_aside("after two runners started together")
+
+    def check_nothing_moved_aside(self, where):
+        moved = starts.moved_aside(self.store)
+        if moved:
+            self.problem("%s: the store moved files aside: %s" % (where, ", ".join(moved)))
 
     def collect_timing(self):
         t = self.r.cmd("timing")
@@ -380,7 +417,8 @@ class Campaign:
         if before["committed"] != self.ledger.disk.prefs:
             self.problem("before the kill the store held %s, the ledger expected %s" %
                          (before["committed"], self.ledger.disk.prefs))
-        self.start_runner()
+        self.start_runner(pair=k.pair)
+        self.check_nothing_moved_aside("after the kill at %s" % k.where())
         back = self.r.cmd("prefs")["prefs"]
         outcome = None
         if back == before["committed"]:
@@ -560,6 +598,14 @@ class Campaign:
     def run(self):
         t0 = time.monotonic()
         self.wall = 0.0
+        fresh = not os.path.lexists(self.store)
+        if self.kills and fresh:
+            # First starts cut short, on the store the campaign then plays on.
+            self.first_starts = starts.kill_first_starts(len(self.kills), self.seed,
+                                                         self.new_runner)
+            self.say("%d first starts killed within %.0f ms" %
+                     (len(self.first_starts), starts.FIRST_START_WINDOW * 1000))
+            self.check_nothing_moved_aside("after the killed first starts")
         if self.args.prepare:
             try:
                 self.prepare(self.args.prepare)
@@ -569,6 +615,8 @@ class Campaign:
         self.start_runner()
         self.r.cmd("frames 0")
         self.ledger = Ledger(self.r.cmd("prefs")["prefs"])
+        if fresh and not self.args.prepare and self.ledger.mem.prefs:
+            self.problem("a fresh store starts with %s" % self.ledger.mem.prefs)
         self.boot()
         self.check_keys("menu after launch")
         stopped = None

@@ -93,7 +93,10 @@ def report(c, stopped, args):
     for screen, row in sorted(c.journal.per_screen().items()):
         p("  %-8s %5d visits %5d banners %5d full-screen %6d records" % ((screen,) + tuple(row)))
     if c.kills:
-        p("Kills: %d of %d planned" % (len(c.kill_reports), len(c.kills)))
+        p("Kills: %d of %d planned; %d first starts killed (%d of them two runners at once); "
+          "%d restarts by two runners at once" %
+          (len(c.kill_reports), len(c.kills), len(c.first_starts),
+           sum(1 for f in c.first_starts if f["runners"] == 2), c.pairs))
         for k in c.kill_reports:
             lost = ", ".join("%s %s->%s" % x for x in k["lost"]) or "none"
             p("  %s, %.1f ms into \"%s\" (%s): %d keys committed, %d writes pending; back to "
@@ -132,6 +135,7 @@ def report(c, stopped, args):
                        "frame_seconds": c.step_seconds, "wall_seconds": c.wall,
                        "slowest": c.slowest, "slowest_play": c.slowest_play,
                        "peak_rss_kb": c.peak_rss_kb,
-                       "kills": c.kill_reports, "ads_per_screen": c.journal.per_screen(),
+                       "kills": c.kill_reports, "first_starts": c.first_starts,
+                       "pair_restarts": c.pairs, "ads_per_screen": c.journal.per_screen(),
                        "state_hash": state_hash, "problems": c.problems}, f, indent=2)
     return not c.problems and not stopped
