@@ -85,8 +85,10 @@ bool ClientScript::run(Application& app, double dt, const volatile std::sig_atom
   // A stop signal ends the script where it is seen; the caller commits and closes.
   auto stopped = [&] {
     if (stop == nullptr || *stop == 0) return false;
-    log.write(std::string("script: SIG") + sigabbrev_np(*stop) + " ends the script after " +
-              where() + "; the lines after it are not run");
+    const std::string name = std::string("script: SIG") + sigabbrev_np(*stop);
+    log.write(reader.lineNumber() == 0 ? name + " ends the script before its first line"
+                                       : name + " ends the script after " + where() +
+                                             "; the lines after it are not run");
     return true;
   };
   for (;;) {
