@@ -3,8 +3,19 @@
 // then real frames drawn by Mesa's software renderer with SDL's off-screen video driver, checked
 // pixel by pixel, and the executable itself running a console script before its first frame.
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +50,8 @@
 #include "support/shell_run.h"
 #include "support/shipped_bindings.h"
 #include "support/test_support.h"
+
+extern char** environ;
 
 // Mesa and the D-Bus library keep allocations to process exit on purpose.
 extern "C" const char* __asan_default_options() {
@@ -914,7 +927,7 @@ TEST_F(DesktopFrames, ScriptStepsTheWorldBeforeTheFirstFrameAndTheWindowGoesOnFr
                                   "frames 10\n");
   ClientScript script;
   std::string error;
-  ASSERT_TRUE(script.load(file, error)) << error;
+  ASSERT_TRUE(script.open(file, error)) << error;
   const int64_t before = app->world().time().frameCount;
   EXPECT_TRUE(script.run(*app, 1.0 / 60.0));
   EXPECT_EQ(client->framesRun(), 0) << "the script draws nothing";
@@ -940,7 +953,7 @@ TEST_F(DesktopFrames, ScriptStopsAtItsFirstFailedLine) {
                                   "set @Target.active false\n");
   ClientScript script;
   std::string error;
-  ASSERT_TRUE(script.load(file, error)) << error;
+  ASSERT_TRUE(script.open(file, error)) << error;
   EXPECT_FALSE(script.run(*app, 1.0 / 60.0));
   EXPECT_TRUE(logHas(app->log(), "script: stopped at line 2 of " + file.string()));
   EXPECT_TRUE(logHas(app->log(), R"(script: {"ok":false,"error":)"));
@@ -951,7 +964,7 @@ TEST_F(DesktopFrames, ScriptStopsAtItsFirstFailedLine) {
   // A file that cannot be read is refused with its name and the reason.
   for (const std::filesystem::path& bad : {content.path() / "missing.console", content.path()}) {
     ClientScript unread;
-    EXPECT_FALSE(unread.load(bad, error));
+    EXPECT_FALSE(unread.open(bad, error));
     EXPECT_NE(error.find("cannot read the script " + bad.string() + ": "), std::string::npos)
         << error;
   }
@@ -1215,6 +1228,218 @@ TEST(DesktopClientScript, RunsAfterTheSceneBeforeTheScreenshotAndSetsTheExitCode
   EXPECT_NE(run.output.find("cannot read the script"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("No such file"), std::string::npos) << run.output;
   EXPECT_FALSE(std::filesystem::exists(log)) << "no application started";
+}
+
+/// The client as a child process with the off-screen drivers, standard output and error in
+/// `output`, so that a test can signal it and bound how long it waits.
+class ClientProcess {
+ public:
+  ClientProcess(std::vector<std::string> args, const std::filesystem::path& output) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const char* v : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                          "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"})
+      env.emplace_back(v);
+    args.insert(args.begin(), SL_STRIKELINE_BIN);
+    if (test::testGles()) args.push_back("--gles");
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    EXPECT_EQ(posix_spawn(&pid_, SL_STRIKELINE_BIN, &fa, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&fa);
+  }
+  ~ClientProcess() { kill(); }
+  ClientProcess(const ClientProcess&) = delete;
+  ClientProcess& operator=(const ClientProcess&) = delete;
+
+  void signal(int sig) const { ::kill(pid_, sig); }
+  /// The exit code (128 + the signal for a child killed by one), or -1 while it still runs
+  /// after `seconds`.
+  int waitAtMost(double seconds) {
+    for (int i = 0; pid_ > 0 && i <= seconds * 100; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      usleep(10000);
+    }
+    return pid_ > 0 ? -1 : code_;
+  }
+  /// SIGKILL, as a system that lost patience sends it.
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    code_ = 128 + SIGKILL;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int code_ = -1;
+};
+
+/// True once `file` holds `text`; false after `seconds`.
+bool waitForText(const std::filesystem::path& file, const std::string& text, double seconds) {
+  for (int i = 0; i <= seconds * 100; ++i) {
+    if (readText(file).find(text) != std::string::npos) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+/// What the store file holds for `key` right now, read as another program would (null when
+/// absent); the client's pending writes are not in it.
+std::optional<int> committedValue(const std::filesystem::path& store, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::optional<int> value;
+  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+/// The saved key as the next start of the game reads it (-1 when it cannot tell).
+int valueAtNextStart(const std::filesystem::path& store, const std::string& key) {
+  const test::ShellRun run =
+      test::runShell("printf 'get prefs." + key + "\\n' | " + std::string(SL_STRIKELINE_BIN) +
+                     " --headless --prefs '" + store.string() + "' --log /dev/null");
+  const nlohmann::json a = nlohmann::json::parse(run.output, nullptr, false);
+  return a.is_object() && a.value("ok", false) ? a["value"].get<int>() : -1;
+}
+
+// A stop signal commits what nobody flushed before the client tears its window down, so a
+// SIGKILL that follows a second later loses nothing: in the window's frames and while a script
+// line steps frames. The clients run side by side, one per case, each on its own store.
+TEST(DesktopSignals, EveryStopSignalCommitsFirstInTheWindowAndDuringALongScriptLine) {
+  test::TempDir dir;
+  struct Case {
+    int sig;
+    bool duringScript;
+  };
+  std::vector<Case> cases;
+  for (bool duringScript : {false, true})
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) cases.push_back({sig, duringScript});
+  struct Run {
+    std::filesystem::path store, log, output;
+    std::string key, stopLine;
+    std::unique_ptr<ClientProcess> client;
+  };
+  std::vector<Run> runs;
+  for (const Case& c : cases) {
+    const std::string id = std::to_string(runs.size());
+    Run r;
+    r.store = dir.path() / ("p" + id + ".sqlite3");
+    r.log = dir.path() / ("log" + id + ".txt");
+    r.output = dir.path() / ("out" + id + ".txt");
+    r.key = "Signal" + std::to_string(c.sig);
+    const std::string name = std::string("SIG") + sigabbrev_np(c.sig);
+    // The write is not flushed: only the signal's commit can keep it.
+    const auto script = dir.write(
+        "s" + id + ".console",
+        "set prefs." + r.key + " 7\n" + (c.duringScript ? "frames 10000000\n" : "get frame\n"));
+    r.stopLine = c.duringScript
+                     ? "script: " + name + " ends the script after line 2 of " + script.string()
+                     : "desktop: " + name + ": the store is committed; closing";
+    r.client = std::make_unique<ClientProcess>(
+        std::vector<std::string>{"--scene", "arena", "--windowed", "--size", "320x200", "--prefs",
+                                 r.store.string(), "--log", r.log.string(), "--script",
+                                 script.string()},
+        r.output);
+    runs.push_back(std::move(r));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    // The window goes on after the script's last line; the long line is still stepping.
+    ASSERT_TRUE(waitForText(
+        runs[i].log, cases[i].duringScript ? R"(script: {"ok":true,"value":7})" : " done", 60))
+        << readText(runs[i].log) << readText(runs[i].output);
+  }
+  usleep(300000);  // on into the frames
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    ASSERT_FALSE(committedValue(runs[i].store, runs[i].key)) << "written, not yet committed";
+    runs[i].client->signal(cases[i].sig);
+  }
+  sleep(1);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(runs[i].stopLine);
+    const int code = runs[i].client->waitAtMost(0);
+    runs[i].client->kill();
+    EXPECT_EQ(valueAtNextStart(runs[i].store, runs[i].key), 7)
+        << readText(runs[i].log) << readText(runs[i].output);
+    EXPECT_NE(readText(runs[i].log).find(runs[i].stopLine), std::string::npos)
+        << readText(runs[i].log);
+    // Most runs have torn down and exited by now; those that have say which signal ended them.
+    if (code != -1) {
+      EXPECT_EQ(code, 128 + cases[i].sig) << readText(runs[i].output);
+    }
+  }
+}
+
+// A script that is not a regular file could block (a FIFO nobody writes) or never end (a
+// device): it is refused before anything starts, in one line. A regular file is read a line at
+// a time, each bounded as the console bounds it, so one endless line fails cleanly.
+TEST(DesktopClientScript, FilesThatAreNotRegularAreRefusedAndAnEndlessLineFailsCleanly) {
+  test::TempDir dir;
+  const auto fifo = dir.path() / "pipe.console";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto link = dir.path() / "link.console";
+  std::filesystem::create_symlink(fifo, link);
+  struct Case {
+    std::filesystem::path script;
+    const char* why;
+  };
+  for (const Case& c : {Case{fifo, "it is not a regular file (a FIFO)"},
+                        Case{link, "it is not a regular file (a FIFO)"},
+                        Case{"/dev/urandom", "it is not a regular file (a character device)"}}) {
+    SCOPED_TRACE(c.script);
+    const auto log = dir.path() / "refused.txt";
+    const auto out = dir.path() / "out.txt";
+    ClientProcess client(
+        {"--scene", "arena", "--frames", "1", "--prefs", (dir.path() / "p.sqlite3").string(),
+         "--log", log.string(), "--script", c.script.string()},
+        out);
+    EXPECT_EQ(client.waitAtMost(20), 2) << "-1: still running; " << readText(out);
+    EXPECT_EQ(readText(out),
+              "strikeline: cannot read the script " + c.script.string() + ": " + c.why + "\n");
+    EXPECT_FALSE(std::filesystem::exists(log)) << "no application started";
+  }
+
+  // 8 MiB without a newline: the line is refused as too long and the script stops there.
+  const auto endless = dir.write("endless.console",
+                                 "get scene.name\n" + std::string(8 << 20, 'x') + "\nget frame\n");
+  const auto log = dir.path() / "endless.txt";
+  const auto out = dir.path() / "endless-out.txt";
+  ClientProcess client(
+      {"--scene", "arena", "--windowed", "--size", "320x200", "--frames", "1", "--prefs",
+       (dir.path() / "p.sqlite3").string(), "--log", log.string(), "--script", endless.string()},
+      out);
+  EXPECT_EQ(client.waitAtMost(60), 1) << "-1: still running; " << readText(out);
+  const std::string logText = readText(log);
+  EXPECT_NE(
+      logText.find(R"(script: {"ok":false,"error":"line too long (65537 bytes; at most 65536)"),
+      std::string::npos)
+      << logText.substr(0, 2000);
+  EXPECT_NE(logText.find("script: stopped at line 2 of " + endless.string()), std::string::npos)
+      << logText.substr(0, 2000);
+  const std::string answered = R"(script: {"ok":true,)";
+  EXPECT_EQ(logText.find(answered), logText.rfind(answered)) << "nothing after it ran";
 }
 #endif
 

@@ -1,5 +1,5 @@
 // The real headless binary: scripts, exit codes, and no lost progress on quit, end of input,
-// SIGTERM and SIGKILL after a flush.
+// the stop signals and SIGKILL after a flush.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -87,8 +87,8 @@ TEST_F(RunnerTest, SigtermWhileWaitingForInputCommitsFirst) {
   EXPECT_EQ(get("Gun_UnLock"), 3);
 }
 
-TEST_F(RunnerTest, SigintAndSighupCommitAsSigtermDoes) {
-  for (int sig : {SIGINT, SIGHUP}) {
+TEST_F(RunnerTest, SigintSighupAndSigquitCommitAsSigtermDoes) {
+  for (int sig : {SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(sig);
     const std::string key = "Signal" + std::to_string(sig);
     {
@@ -112,7 +112,7 @@ TEST_F(RunnerTest, AStopSignalDuringABlockedStartUpEndsTheRunAtOnce) {
   };
   int n = 0;
   for (const Case& c : {Case{"--script", SIGTERM}, Case{"--script", SIGINT}, Case{"--log", SIGHUP},
-                        Case{"--log", SIGTERM}}) {
+                        Case{"--log", SIGTERM}, Case{"--script", SIGQUIT}}) {
     SCOPED_TRACE(std::string(c.flag) + " " + std::to_string(c.sig));
     const auto fifo = data.path() / ("pipe" + std::to_string(n++));
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

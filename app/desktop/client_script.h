@@ -2,9 +2,9 @@
 /// A console script the desktop client runs once its scene is up and before it draws a frame,
 /// so that a window (and a screenshot) can start from a state that takes minutes to play to.
 
+#include <csignal>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace sl {
 
@@ -12,16 +12,25 @@ class Application;
 
 class ClientScript {
  public:
-  /// Reads `file` whole, so that a bad file is refused before a window opens. False with
+  ClientScript() = default;
+  ~ClientScript();
+  ClientScript(const ClientScript&) = delete;
+  ClientScript& operator=(const ClientScript&) = delete;
+
+  /// Opens `file`, so that a bad one is refused before a window opens: only a regular file (a
+  /// link to one included) is read, as a FIFO or a device could block or never end. False with
   /// `error` naming the file and the reason.
-  bool load(const std::filesystem::path& file, std::string& error);
-  /// Runs the lines through the automation console at `dt` seconds a frame, writing each answer
-  /// to the log; stops at the first failed command with a line naming it. False when one failed.
-  bool run(Application& app, double dt) const;
+  bool open(const std::filesystem::path& file, std::string& error);
+  /// Reads and runs the lines one by one through the automation console at `dt` seconds a frame,
+  /// writing each answer to the log; stops at the first failed command (or a line that cannot be
+  /// read) with a line naming it. `stop` is a flag a signal handler raises (may be null): it is
+  /// looked at between lines and between the frames a line steps, and a raised flag ends the
+  /// script there. False when a command failed.
+  bool run(Application& app, double dt, const volatile std::sig_atomic_t* stop = nullptr);
 
  private:
   std::filesystem::path file_;
-  std::vector<std::string> lines_;
+  int fd_ = -1;
 };
 
 }  // namespace sl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -448,7 +449,21 @@ void DesktopClient::draw(int width, int height) {
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+bool DesktopClient::stopSignalled() {
+  if (stop_ == nullptr || *stop_ == 0) return false;
+  if (!stopSeen_) {
+    stopSeen_ = true;
+    const int sig = *stop_;
+    const bool committed = app_.commit();
+    app_.log().write(std::string("desktop: SIG") + sigabbrev_np(sig) +
+                     (committed ? ": the store is committed; closing"
+                                : ": the store could not commit (see above); closing"));
+  }
+  return true;
+}
+
 bool DesktopClient::frame() {
+  if (stopSignalled()) return false;
   const uint64_t start = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   SDL_Event e;
@@ -480,10 +495,14 @@ bool DesktopClient::frame() {
   }
   applyPointer();
   audio_->update(w);
+  // Drawing is most of a frame on a software renderer: a signal that came during the step
+  // commits now rather than a drawing later.
+  if (stopSignalled()) return false;
 
   int dw = 0, dh = 0;
   window_->drawableSize(dw, dh);
   draw(dw, dh);
+  if (stopSignalled()) return false;
   const bool last = options_.frames > 0 && frames_ + 1 >= options_.frames;
   const bool wantShot = !options_.screenshot.empty() && (last || options_.frames == 0);
   if (captureFrames_ || screenshotKey_ || wantShot) picture_ = readFramebuffer(dw, dh);

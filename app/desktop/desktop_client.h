@@ -3,6 +3,7 @@
 /// on top, plays its sounds and turns keyboard and mouse into the world's input. One frame:
 /// events, the world's step, pointer and sound, drawing, presenting.
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -54,6 +55,14 @@ class DesktopClient {
   /// Frames until the window closes or --frames is reached, then the screenshot and the timing
   /// line; the process exit code.
   int run();
+
+  /// A flag a signal handler raises to end the run (SIGTERM and the like). The frame looks at it
+  /// before and after its longer parts.
+  void setStopFlag(const volatile std::sig_atomic_t* flag) { stop_ = flag; }
+  /// True once the stop flag is raised. The first call that sees it commits the store before
+  /// anything else (tearing the window down can take seconds, and whoever sent the signal may
+  /// not wait that long) and logs it.
+  bool stopSignalled();
 
   /// Steps the world by exactly `dt` seconds each frame instead of the real frame time, so
   /// scripted runs and tests see the same frames every time.
@@ -147,6 +156,8 @@ class DesktopClient {
   ImFont* labelFont_ = nullptr;
 
   bool running_ = true;
+  const volatile std::sig_atomic_t* stop_ = nullptr;
+  bool stopSeen_ = false;
   bool captureFrames_ = false;
   bool screenshotKey_ = false;  ///< F12 asked for a picture of this frame
   ScreenNote note_;

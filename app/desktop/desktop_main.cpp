@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,25 @@ namespace sl {
 namespace {
 // The console's step, as the headless runner's default: a script steps the same here and there.
 constexpr double kScriptStep = 1.0 / 60.0;
+
+volatile std::sig_atomic_t gStop = 0;  // raised by a stop signal; the client commits and ends
+
+extern "C" void onClientStopSignal(int sig) {
+  gStop = sig;
+}
+
+/// SIGINT, SIGTERM, SIGHUP (the terminal went away) and SIGQUIT all end the run as a normal exit
+/// does, after committing the store first. The handler only raises the flag: the store is not
+/// thread-safe and SQLite allocates, so the frame loop and the script do the work.
+void catchStopSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onClientStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocked call returns so that the flag is seen
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  // SDL would otherwise turn SIGINT and SIGTERM into a quit event, which a script never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
 
 bool unset(const char* name) {
   const char* v = std::getenv(name);
@@ -46,6 +66,7 @@ void chooseSdlDrivers() {
 }  // namespace
 
 int runDesktopMain(int argc, char** argv) {
+  catchStopSignals();
   ClientOptions opt;
   std::string error;
   if (!parseClientOptions(argc, argv, opt, error)) {
@@ -65,7 +86,7 @@ int runDesktopMain(int argc, char** argv) {
     }
   }
   ClientScript script;
-  if (!opt.script.empty() && !script.load(opt.script, error)) {
+  if (!opt.script.empty() && !script.open(opt.script, error)) {
     std::fprintf(stderr, "strikeline: %s\n", error.c_str());
     return 2;
   }
@@ -100,23 +121,30 @@ int runDesktopMain(int argc, char** argv) {
       return 2;
     }
     DesktopClient client(app, opt, program);
+    client.setStopFlag(&gStop);
     // Scripted runs see the same frames each time.
     if (opt.frames > 0) client.setFixedStep(1.0 / 60.0);
-    if (!client.open(error)) {
+    auto failed = [&] {
       std::fprintf(stderr, "strikeline: %s\n", error.c_str());
       code = 1;
-    } else if (!client.boot(error)) {
-      std::fprintf(stderr, "strikeline: %s\n", error.c_str());
-      code = 1;
-    } else {
+      return false;
+    };
+    // A stop signal is looked at between the steps of start-up too; each may take a moment.
+    const bool up = !client.stopSignalled() && (client.open(error) || failed()) &&
+                    !client.stopSignalled() && (client.boot(error) || failed());
+    if (up) {
       // The script starts from the booted scene (--scene or build position 0) and steps the
       // world without drawing; the window then goes on from where it left off.
-      const bool scriptOk = opt.script.empty() || script.run(app, kScriptStep);
-      code = client.run();
+      const bool scriptOk = opt.script.empty() || script.run(app, kScriptStep, &gStop);
+      if (!client.stopSignalled()) code = client.run();
       // The picture is still taken, but a run that did not reach its state says so.
       if (code == 0 && !scriptOk) code = 1;
     }
+    // Committed before the window and the sound go, which can take seconds.
+    app.commit();
   }
+  // A stop signal, even one during the teardown, ends the run with the shell's convention.
+  if (gStop) code = 128 + gStop;
   SDL_Quit();
   return code;
 }

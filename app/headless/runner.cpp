@@ -1,7 +1,6 @@
 #include "headless/runner.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "common/application.h"
 #include "common/user_paths.h"
 #include "headless/console.h"
+#include "headless/line_reader.h"
 
 namespace sl {
 
@@ -32,13 +32,14 @@ extern "C" void onStopSignal(int sig) {
   if (!gStarted) _exit(128 + sig);
 }
 
-/// SIGINT, SIGTERM and SIGHUP (the terminal went away) all end the run as a normal exit does.
+/// SIGINT, SIGTERM, SIGHUP (the terminal went away) and SIGQUIT all end the run as a normal
+/// exit does.
 void catchStopSignals() {
   struct sigaction sa {};
   sa.sa_handler = onStopSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns so that the loop can commit
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
 }
 
 void help() {
@@ -66,43 +67,6 @@ void usage() {
                "[--dt SECONDS] [--log FILE] [--content DIR] [--memory MB] [--os TEXT] "
                "[--network none|carrier|lan]\n");
 }
-
-/// Reads lines from a file descriptor; a signal interrupts a blocked read.
-class LineReader {
- public:
-  explicit LineReader(int fd) : fd_(fd) {}
-  /// Next line without its newline; false at the end of input or on a stop signal.
-  bool next(std::string& line, bool& tooLong) {
-    line.clear();
-    tooLong = false;
-    for (;;) {
-      while (pos_ < len_) {
-        char c = buf_[pos_++];
-        if (c == '\n') return true;
-        if (line.size() < Console::kMaxLine + 1)
-          line += c;
-        else
-          tooLong = true;
-      }
-      if (gStop) return false;
-      // Wait with a timeout, so that a stop signal that lands just before the wait is seen
-      // within a moment instead of leaving the read blocked.
-      pollfd p{fd_, POLLIN, 0};
-      int ready = ::poll(&p, 1, 100);
-      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
-      ssize_t n = ::read(fd_, buf_, sizeof buf_);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return !line.empty() || tooLong;  // a last line without a newline counts
-      pos_ = 0;
-      len_ = static_cast<std::size_t>(n);
-    }
-  }
-
- private:
-  int fd_;
-  char buf_[4096];
-  std::size_t pos_ = 0, len_ = 0;
-};
 
 }  // namespace
 
@@ -210,7 +174,7 @@ int runHeadlessMain(int argc, char** argv) {
     }
   }
   gStarted = 1;
-  LineReader reader(fd);
+  LineReader reader(fd, Console::kMaxLine, &gStop);
   std::string line;
   bool tooLong = false;
   while (!console.quitRequested() && !gStop && reader.next(line, tooLong)) {
