@@ -450,7 +450,7 @@ TEST(LogFile, ALinkOrAFifoAtTheLogPathIsNeverWrittenThroughAndBothFrontsPlayOn) 
         fs::create_symlink(target, logPath);
       std::string cmd =
           "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 "
-          "timeout 60 '" SL_STRIKELINE_BIN "' ";
+          "timeout 20 '" SL_STRIKELINE_BIN "' ";
       cmd += desktop ? std::string("--windowed --size 320x180 --frames 1") + (gles ? " --gles" : "")
                      : std::string("--headless");
       cmd += " --prefs '" + (dir.path() / "p.sqlite3").string() + "' --log '" + logPath.string() +
