@@ -449,7 +449,9 @@ TEST(LogFile, ALinkOrAFifoAtTheLogPathIsNeverWrittenThroughAndBothFrontsPlayOn) 
       else
         fs::create_symlink(target, logPath);
       std::string cmd =
+          // Mesa keeps allocations to process exit on purpose.
           "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 "
+          "ASAN_OPTIONS=detect_leaks=0 "
           "timeout 20 '" SL_STRIKELINE_BIN "' ";
       cmd += desktop ? std::string("--windowed --size 320x180 --frames 1") + (gles ? " --gles" : "")
                      : std::string("--headless");
