@@ -91,8 +91,11 @@ bool checkFontBytes(const std::string& bytes, std::string& error) {
   for (uint64_t i = 0; i < maps; ++i) {
     const uint64_t sub = b.u32(cmap.offset + 4 + 8 * i + 4);
     const uint32_t format = b.u16(cmap.offset + sub);
-    const uint64_t length =
-        format >= 8 ? b.u32(cmap.offset + sub + 4) : b.u16(cmap.offset + sub + 2);
+    // Where each format keeps its length: 16 bits after the format, 32 bits after a reserved
+    // word, or (variation sequences) 32 bits right after the format.
+    const uint64_t length = format == 14  ? b.u32(cmap.offset + sub + 2)
+                            : format >= 8 ? b.u32(cmap.offset + sub + 4)
+                                          : b.u16(cmap.offset + sub + 2);
     if (sub + 4 > cmap.length || sub + length > cmap.length)
       return fail(error, "a character map lies outside its table");
   }
