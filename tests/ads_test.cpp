@@ -18,8 +18,10 @@
 #include "game_types.h"
 #include "platform/device.h"
 #include "services/ad_record.h"
+#include "services/ad_settings.h"
 #include "services/services.h"
 #include "store/pref_store.h"
+#include "support/fifo_guard.h"
 #include "support/game_world.h"
 #include "support/test_support.h"
 
@@ -784,6 +786,56 @@ TEST(RecordJournalTest, CursorsSeeEachRecordOnceAndCountWhatTheBoundDropped) {
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out.front().seq, 5u);
   EXPECT_EQ(cursor, 7u);
+}
+
+TEST(AdSettingsFile, AHostileFileIsRefusedInOneLineAndTheDefaultsPlay) {
+  const AdSettings defaults;
+  struct Case {
+    const char* name;
+    std::string text;  // "fifo" and "folder" put those in place of the file
+    const char* logPart;
+  };
+  const Case cases[] = {
+      {"overflow", R"({"loadDelay": 9, "fillRate": 1e400})", "number overflow parsing '1e400'"},
+      {"deep", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than"},
+      {"folder", "folder", "not a regular file (a directory)"},
+      {"fifo", "fifo", "not a regular file (a FIFO)"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "ads.json";
+    if (c.text == "folder")
+      std::filesystem::create_directories(file);
+    else if (c.text == "fifo")
+      ASSERT_TRUE(FifoGuard::make(file));
+    else
+      dir.write("ads.json", c.text);
+    FifoGuard guard({file});
+    Log log;
+    const AdSettings s = loadAdSettings(file, log);
+    EXPECT_FALSE(guard.stop()) << c.name << ": the read waited for a writer to open the FIFO";
+    ASSERT_EQ(log.lines().size(), 1u) << c.name;
+    EXPECT_NE(log.lines()[0].find(file.string()), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find(c.logPart), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(s.loadDelay, defaults.loadDelay) << c.name << ": the whole file is refused";
+    EXPECT_EQ(s.fillRate, defaults.fillRate) << c.name;
+  }
+}
+
+TEST(AdSettingsFile, ABadValueKeepsItsOwnDefaultAndTheOthersAreRead) {
+  TempDir dir;
+  const std::filesystem::path file =
+      dir.write("ads.json", R"({"loadDelay": 2, "journalCapacity": 4294967297, "fillRate": 1e39})");
+  Log log;
+  const AdSettings s = loadAdSettings(file, log);
+  EXPECT_EQ(s.loadDelay, 2);
+  EXPECT_EQ(s.journalCapacity, AdSettings{}.journalCapacity) << "1 once cut to 32 bits";
+  EXPECT_EQ(s.fillRate, AdSettings{}.fillRate);
+  ASSERT_EQ(log.lines().size(), 2u);
+  // In key order, as the file is read.
+  EXPECT_NE(log.lines()[0].find("\"fillRate\" must be"), std::string::npos) << log.lines()[0];
+  EXPECT_NE(log.lines()[1].find("\"journalCapacity\" must be"), std::string::npos)
+      << log.lines()[1];
 }
 
 }  // namespace

@@ -166,6 +166,56 @@ TEST(DesktopInputTable, BadPadEntriesAreRefusedWithTheirName) {
   }
 }
 
+TEST_F(ShippedBindings, TheBuiltInTableIsTheShippedFile) {
+  EXPECT_EQ(std::string(InputBindings::builtInText()),
+            test::readText(std::filesystem::path(SL_CONTENT_DIR) / "settings" / "bindings.json"));
+  InputBindings builtIn;
+  builtIn.loadBuiltIn();
+  ASSERT_GT(builtIn.size(), 0u);
+  EXPECT_EQ(builtIn.size(), b.size());
+  for (int t = 0; t < InputBindings::kTargets; ++t)
+    for (int s = 0; s < InputBindings::kSlots; ++s)
+      EXPECT_EQ(builtIn.defaultSlot(t, s), b.defaultSlot(t, s))
+          << InputBindings::targetName(t) << " slot " << s;
+  EXPECT_EQ(builtIn.defaultPadLookSpeed(), b.defaultPadLookSpeed());
+  EXPECT_EQ(builtIn.padDeadZone(), b.padDeadZone());
+}
+
+TEST_F(ShippedBindings, ARefusedFileIsLoggedOnceAndTheBuiltInKeysPlay) {
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    const char* text;  // empty: no file
+    const char* logPart;
+  };
+  const Case cases[] = {
+      {"missing", "", "cannot read the key bindings"},
+      {"broken", R"({"actions": {"fire": ["Mouse Left"]})", "not valid JSON"},
+      {"overflow", R"({"pad": {"deadZone": 1e400}})", "(in \"pad.deadZone\")"},
+      {"unknown key", R"({"actions": {"fire": ["Nokey"]}})", "actions.fire: unknown input"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path file = dir.path() / (std::string(c.name) + ".json");
+    if (*c.text) dir.write(file.filename().string(), c.text);
+    Log log;
+    InputBindings refused;
+    EXPECT_FALSE(refused.loadFile(file, log)) << c.name;
+    ASSERT_EQ(log.lines().size(), 1u) << c.name;
+    EXPECT_NE(log.lines()[0].find(file.string()), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find(c.logPart), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("using the built-in"), std::string::npos) << log.lines()[0];
+    // The keys of the shipped table move, fire and open the settings window.
+    InputState state;
+    refused.key(SDLK_w, true, state);
+    refused.applyMove(state);
+    EXPECT_EQ(state.move.y, 1.0f) << c.name;
+    refused.mouseButton(SDL_BUTTON_LEFT, true, state);
+    EXPECT_TRUE(state.held(Action::Fire)) << c.name;
+    EXPECT_EQ(refused.key(SDLK_F1, true, state), ClientCommand::Settings) << c.name;
+    EXPECT_EQ(refused.size(), b.size()) << c.name;
+  }
+}
+
 int storedBindings(const PrefStore& store) {
   const auto all = store.entries();
   return static_cast<int>(std::count_if(all.begin(), all.end(), [](const auto& e) {

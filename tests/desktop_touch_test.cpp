@@ -26,6 +26,7 @@
 #include "player/hand_weapon.h"
 #include "player/player_controls.h"
 #include "support/desktop_frames.h"
+#include "support/fifo_guard.h"
 #include "support/mission_app.h"
 #include "weapons/player_weapons.h"
 
@@ -134,22 +135,36 @@ TEST(TouchLayoutFile, AMissingOrBrokenFileIsLoggedAndTheBuiltInLayoutPlays) {
   const TouchLayout builtIn = TouchLayout::builtIn();
   ASSERT_GE(builtIn.button("fire"), 0);
   struct Case {
-    const char* text;  // null: no file
+    const char* text;  // null: no file; "folder" and "fifo" put those in its place
     const char* logPart;
   };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const Case cases[] = {
       {nullptr, "cannot read the touch layout"},
-      {"{\"buttons\": [", "is not valid JSON"},
+      {"{\"buttons\": [", "not valid JSON"},
       {R"({"buttons": [{"name": "f", "action": "fier"}]})", "buttons[0].action"},
+      {R"({"pad": {"radius": 1e400}})", "number overflow parsing '1e400' (in \"pad.radius\")"},
+      {deep.c_str(), "nested deeper than 256 levels"},
+      {"folder", "not a regular file (a directory)"},
+      {"fifo", "not a regular file (a FIFO)"},
   };
   for (const Case& c : cases) {
     const std::filesystem::path file =
-        c.text ? dir.write("touch.json", c.text) : dir.path() / "none.json";
+        c.text ? dir.path() / "touch.json" : dir.path() / "none.json";
+    std::filesystem::remove_all(file);
+    if (c.text && std::string(c.text) == "folder")
+      std::filesystem::create_directories(file);
+    else if (c.text && std::string(c.text) == "fifo")
+      ASSERT_TRUE(FifoGuard::make(file));
+    else if (c.text)
+      dir.write("touch.json", c.text);
     Log log;
     int warnings = 0;
     log.setSink([&](std::string_view, LogLevel level) { warnings += level == LogLevel::Warning; });
     TouchLayout t;
+    FifoGuard guard({file});
     t.loadFile(file, log);
+    EXPECT_FALSE(guard.stop()) << "the read waited for a writer to open the FIFO";
     ASSERT_EQ(log.lines().size(), 1u) << c.logPart;
     EXPECT_EQ(warnings, 1) << "a warning, for the player or content author to fix";
     EXPECT_NE(lastLine(log).find(file.string()), std::string::npos) << lastLine(log);

@@ -13,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content_file.h"
 #include "engine/json_excerpt.h"
 #include "engine/world.h"
 #include "store/pref_store.h"
+#include "support/fifo_guard.h"
 #include "support/probe.h"
 #include "support/test_support.h"
 
@@ -277,6 +279,100 @@ TEST(JsonExcerpt, IsTheExcerptOfTheDumpWithoutRecursing) {
   // Dumping this value would recurse once per level.
   nlohmann::json deep = nlohmann::json::parse(nestedArrays(100000));
   EXPECT_EQ(jsonExcerpt(deep, 4), "[[[[...(199996 more bytes)");
+}
+
+// Settings files go through the same reader as scenes: these are its rules, file by file.
+TEST(ContentJson, ParsesWithinTheLimitsAndRefusesTheRestNamingWhere) {
+  struct Case {
+    std::string text;
+    bool ok;
+    std::string errorPart;
+  };
+  const std::string limit = std::to_string(ContentLimits::jsonDepth);
+  const Case cases[] = {
+      {R"({"a": [1, 2.5, "x"], "b": {"c": null}})", true, ""},
+      {nestedArrays(ContentLimits::jsonDepth), true, ""},
+      {nestedArrays(ContentLimits::jsonDepth + 1), false, "nested deeper than " + limit},
+      // Deep enough to overflow the stack of anything that walks it recursively.
+      {nestedArrays(100000), false, "nested deeper than " + limit},
+      {R"({"pad": {"deadZone": 1e400}})", false,
+       "number overflow parsing '1e400' (in \"pad.deadZone\")"},
+      {R"({"a": {"b": 1}, "c": [1, -1e400]})", false, "(in \"c\")"},
+      {R"({"a": )", false, "not valid JSON"},
+      {"", false, "not valid JSON"},
+      {"{\"a\": \"\xff\"}", false, "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json out;
+    std::string error;
+    EXPECT_EQ(parseContentJson(c.text, out, error), c.ok) << c.text.substr(0, 60);
+    if (c.ok) continue;
+    EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    EXPECT_TRUE(out.is_null()) << "nothing half-read is handed on";
+  }
+}
+
+TEST(ContentJson, OnlyARegularFileIsReadAndNothingWaitsOnAFifo) {
+  TempDir dir;
+  const auto good = dir.write("good.json", R"({"a": 1})");
+  const auto fifo = dir.path() / "fifo.json";
+  ASSERT_TRUE(FifoGuard::make(fifo));
+  std::filesystem::create_directories(dir.path() / "folder.json");
+  std::filesystem::create_symlink(fifo, dir.path() / "to_fifo.json");
+  std::filesystem::create_symlink(good, dir.path() / "to_good.json");
+  struct Case {
+    const char* name;
+    ContentRead read;
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {"good.json", ContentRead::Ok, ""},
+      {"to_good.json", ContentRead::Ok, ""},
+      {"none.json", ContentRead::Missing, "No such file"},
+      {"fifo.json", ContentRead::Refused, "not a regular file (a FIFO)"},
+      {"to_fifo.json", ContentRead::Refused, "not a regular file (a FIFO)"},
+      {"folder.json", ContentRead::Refused, "not a regular file (a directory)"},
+  };
+  FifoGuard guard({fifo});
+  for (const Case& c : cases) {
+    nlohmann::json out;
+    std::string error;
+    EXPECT_EQ(readContentJson(dir.path() / c.name, out, error), c.read) << c.name;
+    EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.name << ": " << error;
+    if (c.read == ContentRead::Ok) {
+      EXPECT_EQ(out["a"], 1);
+    }
+  }
+  EXPECT_FALSE(guard.stop()) << "a read waited for a writer to open the FIFO";
+}
+
+TEST(ContentJson, NumbersAreCheckedAgainstTheirRangeWithoutConversion) {
+  struct Case {
+    const char* text;
+    bool number01;   // contentNumberIn(v, 0, 1)
+    bool int0to8k;   // contentIntegerIn(v, 0, 8192)
+    bool int1toMax;  // contentIntegerIn(v, 1, INT32_MAX)
+  };
+  const Case cases[] = {
+      {"0", true, true, false},
+      {"1", true, true, true},
+      {"0.5", true, false, false},
+      {"384", false, true, true},
+      {"-1", false, false, false},
+      {"1e39", false, false, false},
+      {"3e9", false, false, false},
+      {"4294967680", false, false, false},  // 384 once cut to 32 bits
+      {"18446744073709551615", false, false, false},
+      {"-9223372036854775808", false, false, false},
+      {"\"1\"", false, false, false},
+      {"true", false, false, false},
+  };
+  for (const Case& c : cases) {
+    const nlohmann::json v = nlohmann::json::parse(c.text);
+    EXPECT_EQ(contentNumberIn(v, 0, 1), c.number01) << c.text;
+    EXPECT_EQ(contentIntegerIn(v, 0, 8192), c.int0to8k) << c.text;
+    EXPECT_EQ(contentIntegerIn(v, 1, INT32_MAX), c.int1toMax) << c.text;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "common/application.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +13,38 @@
 #include "engine/presentation.h"
 
 namespace sl {
+
+namespace {
+// Appends to a regular file only, as the store opens its files: a link put at the path would
+// have the game write wherever it points, a FIFO would block the start until someone reads it,
+// and the descriptor must not reach the programs the link opener starts.
+std::FILE* openLogFile(const std::filesystem::path& path, std::string& problem) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    problem = S_ISLNK(st.st_mode) ? "a symbolic link, not a regular file" : "not a regular file";
+    return nullptr;
+  }
+  const int fd =
+      ::open(path.c_str(),
+             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    problem = errno == ELOOP ? "a symbolic link, not a regular file" : std::strerror(errno);
+    return nullptr;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = "not a regular file";
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "a");
+  if (!f) {
+    problem = std::strerror(errno);
+    ::close(fd);
+  }
+  return f;
+}
+}  // namespace
 
 // The engine's types come first and the app's demo types last, from here rather than from the
 // module list: neither can be left out of a build, and the demo belongs to the app itself.
@@ -22,12 +58,11 @@ void registerAllTypes(TypeRegistry& reg) {
 Application::Application(AppOptions opt) : opt_(std::move(opt)) {
   std::string logProblem;
   if (!opt_.logFile.empty()) {
-    logFile_.reset(std::fopen(opt_.logFile.c_str(), "a"));
+    logFile_.reset(openLogFile(opt_.logFile, logProblem));
     if (!logFile_) {
-      logProblem = std::strerror(errno);
       if (!opt_.stderrBesideFile)
-        std::fprintf(stderr, "Cannot open the log file %s; logging to standard error\n",
-                     opt_.logFile.c_str());
+        std::fprintf(stderr, "Cannot open the log file %s (%s); logging to standard error\n",
+                     opt_.logFile.c_str(), logProblem.c_str());
     }
   }
   log_.setSink([this](std::string_view line, LogLevel level) {

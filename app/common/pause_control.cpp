@@ -1,10 +1,10 @@
 #include "common/pause_control.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content_file.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ui.h"
@@ -29,15 +29,17 @@ bool readPauseOps(const nlohmann::json& value, std::vector<std::string>& ops) {
 
 std::vector<std::string> loadPauseOps(const std::filesystem::path& file, Log& log) {
   std::vector<std::string> ops = defaultPauseOps();
-  std::ifstream in(file);
-  if (!in) return ops;
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    log.warn("pause control: " + file.string() + " is not valid JSON (" + e.what() +
-             "); pausing through the default operations");
-    return ops;
+  std::string error;
+  switch (readContentJson(file, j, error)) {
+    case ContentRead::Missing:
+      return ops;
+    case ContentRead::Refused:
+      log.warn("pause control: " + file.string() + ": " + error +
+               "; pausing through the default operations");
+      return ops;
+    case ContentRead::Ok:
+      break;
   }
   if (!j.is_object() || !j.contains("pauseOps")) return ops;
   if (!readPauseOps(j["pauseOps"], ops))

@@ -24,7 +24,8 @@ std::vector<std::string> defaultPauseOps();
 bool readPauseOps(const nlohmann::json& value, std::vector<std::string>& ops);
 
 /// The pause operations of the client settings file `file`. A missing file or key gives the
-/// defaults silently; an unreadable file or a bad value logs what and where and gives them too.
+/// defaults silently; a file that is not a regular file, not JSON or too deep, or a bad value,
+/// logs what and where and gives them too.
 std::vector<std::string> loadPauseOps(const std::filesystem::path& file, Log& log);
 
 /// Presses the first active, interactable button of the world bound to one of `ops`. The

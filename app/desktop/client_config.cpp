@@ -1,23 +1,28 @@
 #include "desktop/client_config.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/content_file.h"
 #include "engine/log.h"
 
 namespace sl {
 
+namespace {
+// An hour: longer is a typing mistake, and the countdown is drawn as a whole number.
+constexpr double kLongestAdSeconds = 3600;
+}  // namespace
+
 void ClientConfig::load(const std::filesystem::path& file, Log& log) {
-  std::ifstream in(file);
-  if (!in) return;
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    log.warn("desktop: " + file.string() + " is not valid JSON (" + e.what() +
-             "); using the built-in client settings");
-    return;
+  std::string error;
+  switch (readContentJson(file, j, error)) {
+    case ContentRead::Missing:
+      return;
+    case ContentRead::Refused:
+      log.warn("desktop: " + file.string() + ": " + error + "; using the built-in client settings");
+      return;
+    case ContentRead::Ok:
+      break;
   }
   if (!j.is_object()) {
     log.warn("desktop: " + file.string() +
@@ -32,12 +37,12 @@ void ClientConfig::load(const std::filesystem::path& file, Log& log) {
     if (k == "pauseOps") {
       if (!readPauseOps(v, pauseOps)) bad("pauseOps", "a list of operation names");
     } else if (k == "fogDensity") {
-      if (v.is_number() && v.get<float>() >= 0)
+      if (contentNumberIn(v, 0, 1))
         fogDensity = v.get<float>();
       else
-        bad("fogDensity", "a number at or above 0");
+        bad("fogDensity", "a number from 0 to 1");
     } else if (k == "shadowMapSize") {
-      if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 8192)
+      if (contentIntegerIn(v, 0, 8192))
         shadowMapSize = v.get<int>();
       else
         bad("shadowMapSize", "a whole number of texels from 0 (no shadows) to 8192");
@@ -52,15 +57,15 @@ void ClientConfig::load(const std::filesystem::path& file, Log& log) {
       else
         bad("captureOnClick", "true or false");
     } else if (k == "adCloseDelay") {
-      if (v.is_number() && v.get<float>() >= 0)
+      if (contentNumberIn(v, 0, kLongestAdSeconds))
         adCloseDelay = v.get<float>();
       else
-        bad("adCloseDelay", "seconds, at or above 0");
+        bad("adCloseDelay", "seconds, from 0 to 3600");
     } else if (k == "adVideoLength") {
-      if (v.is_number() && v.get<float>() >= 0)
+      if (contentNumberIn(v, 0, kLongestAdSeconds))
         adVideoLength = v.get<float>();
       else
-        bad("adVideoLength", "seconds, at or above 0");
+        bad("adVideoLength", "seconds, from 0 to 3600");
     } else {
       log.warn("desktop: " + file.string() + ": unknown key \"" + k + "\" (ignored)");
     }

@@ -18,6 +18,7 @@
 #include "desktop/audio_player.h"
 #include "desktop/binding_overrides.h"
 #include "desktop/controls_panel.h"
+#include "desktop/font_file.h"
 #include "desktop/gamepad_input.h"
 #include "desktop/gl_window.h"
 #include "desktop/scene_renderer.h"
@@ -102,12 +103,18 @@ bool DesktopClient::open(std::string& error) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // window placement is not worth a file in the working directory
   io.Fonts->AddFontDefault();
-  std::error_code ec;
-  if (!config_.font.empty() && std::filesystem::is_regular_file(config_.font, ec))
-    labelFont_ = io.Fonts->AddFontFromFileTTF(config_.font.c_str(), kLabelFontPixels);
+  // Read and checked here: the interface library asserts on bytes that are not a font.
+  std::string fontBytes, fontError = "no font named";
+  if (!config_.font.empty() && readFontFile(config_.font, fontBytes, fontError)) {
+    // The atlas keeps the bytes and frees them with its own allocator.
+    void* data = IM_ALLOC(fontBytes.size());
+    std::memcpy(data, fontBytes.data(), fontBytes.size());
+    labelFont_ =
+        io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(fontBytes.size()), kLabelFontPixels);
+  }
   if (!labelFont_) {
-    app_.log().warn("desktop: cannot read the label font \"" + config_.font +
-                    "\"; labels use the built-in font");
+    app_.log().warn("desktop: cannot use the label font \"" + config_.font + "\" (" + fontError +
+                    "); labels use the built-in font");
     labelFont_ = io.Fonts->Fonts[0];
   }
   ImGui_ImplSDL2_InitForOpenGL(window_->sdl(), window_->context());

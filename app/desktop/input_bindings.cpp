@@ -1,10 +1,10 @@
 #include "desktop/input_bindings.h"
 
 #include <cmath>
-#include <fstream>
 
 #include <SDL.h>
 
+#include "engine/content_file.h"
 #include "engine/log.h"
 
 namespace sl {
@@ -260,25 +260,24 @@ bool InputBindings::load(const nlohmann::json& j, std::string& error) {
 }
 
 bool InputBindings::loadFile(const std::filesystem::path& file, Log& log) {
-  std::ifstream in(file);
-  if (!in) {
-    log.warn("desktop: cannot read the key bindings " + file.string() +
-             "; no key or button does anything until it is restored");
-    return false;
-  }
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    log.warn("desktop: " + file.string() + " is not valid JSON: " + e.what());
-    return false;
-  }
   std::string error;
-  if (!load(j, error)) {
-    log.warn("desktop: " + file.string() + ": " + error);
-    return false;
-  }
-  return true;
+  const ContentRead read = readContentJson(file, j, error);
+  if (read == ContentRead::Ok && load(j, error)) return true;
+  if (read == ContentRead::Missing)
+    log.warn("desktop: cannot read the key bindings " + file.string() +
+             "; using the built-in ones");
+  else
+    log.warn("desktop: " + file.string() + ": " + error + "; using the built-in key bindings");
+  loadBuiltIn();
+  return false;
+}
+
+void InputBindings::loadBuiltIn() {
+  nlohmann::json j;
+  std::string error;
+  // Checked by the tests: the shipped table parses and loads.
+  if (parseContentJson(builtInText(), j, error)) load(j, error);
 }
 
 ClientCommand InputBindings::apply(int target, bool down, InputState& in) {

@@ -51,8 +51,14 @@ class InputBindings {
   /// Replaces the table (defaults and slots) with `j`. On a bad entry returns false with `error`
   /// naming it, and the table is left as it was.
   bool load(const nlohmann::json& j, std::string& error);
-  /// Reads the table from a file; problems are logged with the file name and how to fix them.
+  /// Reads the table from a file. A missing or refused file (not a regular file, not JSON, too
+  /// deep, or a bad entry, which refuses the whole table) is logged in one line with the file
+  /// name and how to fix it, and the built-in table plays instead; false then.
   bool loadFile(const std::filesystem::path& file, Log& log);
+  /// Replaces the table with the built-in one.
+  void loadBuiltIn();
+  /// The built-in table's text: content/settings/bindings.json as it was at build time.
+  static std::string_view builtInText();
 
   /// A key (an SDL key code) went down or up. Returns the client command bound to a key press.
   ClientCommand key(int32_t keycode, bool down, InputState& in);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "desktop/input_bindings.h"
+#include "engine/content_file.h"
 #include "engine/log.h"
 
 namespace sl {
@@ -247,20 +247,19 @@ bool TouchLayout::load(const nlohmann::json& j, std::string& error) {
 
 void TouchLayout::loadFile(const std::filesystem::path& file, Log& log) {
   *this = builtIn();
-  std::ifstream in(file);
-  if (!in) {
-    log.warn("desktop: cannot read the touch layout " + file.string() + "; using the built-in one");
-    return;
-  }
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    log.warn("desktop: " + file.string() + " is not valid JSON (" + e.what() +
-             "); using the built-in touch layout");
-    return;
-  }
   std::string error;
+  switch (readContentJson(file, j, error)) {
+    case ContentRead::Missing:
+      log.warn("desktop: cannot read the touch layout " + file.string() +
+               "; using the built-in one");
+      return;
+    case ContentRead::Refused:
+      log.warn("desktop: " + file.string() + ": " + error + "; using the built-in touch layout");
+      return;
+    case ContentRead::Ok:
+      break;
+  }
   if (!load(j, error))
     log.warn("desktop: " + file.string() + ": " + error + "; using the built-in touch layout");
 }

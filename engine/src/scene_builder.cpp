@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "content_file.h"
+#include "engine/content_file.h"
 #include "engine/json_excerpt.h"
 #include "engine/world.h"
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content_file.h"
+#include "engine/content_file.h"
 #include "engine/presentation.h"
 #include "scene_builder.h"
 

@@ -1,29 +1,34 @@
 #include "services/ad_settings.h"
 
-#include <cmath>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/content_file.h"
 
 namespace sl {
 
 namespace {
 bool finiteNumber(const nlohmann::json& v) {
-  return v.is_number() && std::isfinite(v.get<double>());
+  return contentNumberIn(v, -std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::max());
 }
 }  // namespace
 
 AdSettings loadAdSettings(const std::filesystem::path& file, Log& log) {
   AdSettings s;
-  std::ifstream in(file);
-  if (!in) {
-    log.warn("Ad settings: " + file.string() + " not found; using the defaults");
-    return s;
+  nlohmann::json doc;
+  std::string error;
+  switch (readContentJson(file, doc, error)) {
+    case ContentRead::Missing:
+      log.warn("Ad settings: " + file.string() + " not found; using the defaults");
+      return s;
+    case ContentRead::Refused:
+      log.warn("Ad settings: " + file.string() + ": " + error + "; using the defaults");
+      return s;
+    case ContentRead::Ok:
+      break;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
   if (!doc.is_object()) {
     log.warn("Ad settings: " + file.string() +
              " is not a JSON object; using the defaults (expected {\"loadDelay\": 0.5, ...})");
@@ -66,7 +71,7 @@ AdSettings loadAdSettings(const std::filesystem::path& file, Log& log) {
       else
         bad(key, "a non-empty string");
     } else if (key == "journalCapacity") {
-      if (v.is_number_unsigned() && v.get<uint64_t>() >= 1 && v.get<uint64_t>() <= 1000000)
+      if (contentIntegerIn(v, 1, 1000000))
         s.journalCapacity = v.get<std::size_t>();
       else
         bad(key, "a whole number from 1 to 1000000");

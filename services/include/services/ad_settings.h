@@ -30,8 +30,9 @@ struct AdSettings {
   std::size_t journalCapacity = 4096;
 };
 
-/// Reads `file`. A missing file gives the defaults; a bad value keeps its default and writes
-/// one log line naming the file, the key and the expected form.
+/// Reads `file`. A missing file, or one that is not a regular file, not JSON or too deep, gives
+/// the defaults with one log line; a bad value keeps its default and writes one log line naming
+/// the file, the key and the expected form.
 AdSettings loadAdSettings(const std::filesystem::path& file, Log& log);
 
 }  // namespace sl
