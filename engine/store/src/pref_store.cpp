@@ -474,7 +474,8 @@ bool PrefStore::connect() {
       if (!moveAside(walFacts.foreign, true)) return false;
       continue;
     }
-    std::string cut = store_detail::truncation(file, walFacts.committed || hasJournal());
+    std::string cut = store_detail::truncation(file, walFacts.committed || hasJournal(),
+                                               store_detail::hotJournal(base + "-journal"));
     if (!cut.empty()) {
       if (!moveAside(cut, false)) return false;
       continue;
@@ -617,7 +618,8 @@ void PrefStore::loadReadOnly() {
   if (!file.exists || !oddStoreFile(file).empty()) return;
   const WalFacts walFacts = store_detail::inspectWal(path_.string() + "-wal", file);
   // Damage is moved aside once the location can be written; until then nothing is read.
-  if (!store_detail::truncation(file, walFacts.committed || hasJournal()).empty()) return;
+  // Read-only, a journal cannot be rolled back: a torn page stays damage until it can be.
+  if (!store_detail::truncation(file, walFacts.committed || hasJournal(), false).empty()) return;
   const bool hasWal = existsNoFollow(path_.string() + "-wal");
   const bool foreignWal = !walFacts.foreign.empty();
   for (const char* query : {"?mode=ro", "?immutable=1"}) {
