@@ -267,7 +267,8 @@ Problem prepareStamp(sqlite3* db, std::uint32_t id, Connection& conn) {
 Problem makeStore(sqlite3* db, Connection& conn) {
   std::string mode;
   if (Problem p = journalMode(db, "PRAGMA journal_mode", mode)) return p;
-  // A first start cut short may have left the file in WAL mode; its -wal holds nothing of ours.
+  // A first start cut short may have left the file in WAL mode. Leaving it folds in whatever its
+  // -wal committed (no table yet, or the file would not be fresh).
   if (mode == "wal") {
     if (Problem p = journalMode(db, "PRAGMA journal_mode=DELETE", mode)) return p;
     if (mode != "delete") {
