@@ -1,6 +1,7 @@
 // Fuzz target: the input is a store file, optionally followed by a marker line and the bytes of
 // its -wal. The store must open it without crashing or hanging, read every key back as listed,
-// and keep a value it acknowledged.
+// and keep a value it acknowledged: after a clean close, and in the files as a kill right after
+// the flush leaves them (copied while the store is still open, before any checkpoint).
 
 #include <stdlib.h>
 
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   put(path, file);
   if (hasWal) put(path.string() + "-wal", wal);
 
+  const fs::path crashed = fs::path(folder) / "crash" / "prefs.sqlite3";
   {
     sl::Log log;
     bool saved = false;
@@ -48,10 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       written = static_cast<std::int32_t>(static_cast<std::uint32_t>(store.get("fuzz")) + 1u);
       store.set("fuzz", written);
       saved = store.flush();
+      if (saved) {
+        fs::create_directory(crashed.parent_path(), ec);
+        for (const char* suffix : {"", "-wal", "-journal"}) {
+          const fs::path from = path.string() + suffix;
+          if (fs::exists(from, ec)) fs::copy_file(from, crashed.string() + suffix, ec);
+        }
+      }
     }
     if (saved) {
       sl::PrefStore again(path, log);
       if (again.get("fuzz") != written) abort();
+      sl::PrefStore afterKill(crashed, log);
+      if (afterKill.get("fuzz") != written) abort();
     }
   }
   fs::remove_all(folder, ec);

@@ -1,20 +1,25 @@
-// Stepped fault injection: an SQLite VFS over the default one fails the k-th write, sync,
-// truncation or deletion, for every k through a flush (and the close after it) and through the
-// first open of a new store. After each fault the files must hold the previous commit or the new
-// one, never a mix and never less than what flush acknowledged.
+// Stepped fault injection: an SQLite VFS over the default one fails the k-th write (whole, or torn
+// with part of it reaching the file), sync, truncation, deletion, read, open, lock or
+// shared-memory call, for every k through a flush (and the close after it) and through the first
+// open of a new store. After each fault the files must hold the previous commit or the new one,
+// never a mix and never less than what flush acknowledged. The crash image left at each step is
+// also started again, faulted again, written, crashed and started once more.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
@@ -25,7 +30,7 @@ namespace fs = std::filesystem;
 namespace sl {
 namespace {
 
-enum class Op { Write, Sync, Truncate, Delete };
+enum class Op { Write, TornWrite, Sync, Truncate, Delete, Read, Open, Lock, ShmMap, ShmLock };
 
 /// The default VFS with one kind of call failing: the k-th one, or the k-th and every later one.
 class FaultyVfs {
@@ -45,10 +50,17 @@ class FaultyVfs {
       return real(f)->pMethods->xClose(real(f));
     };
     methods_.xRead = [](sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
+      if (int rc = owner(f).fault(Op::Read)) return rc;
       return real(f)->pMethods->xRead(real(f), out, n, at);
     };
     methods_.xWrite = [](sqlite3_file* f, const void* in, int n, sqlite3_int64 at) {
-      if (int rc = owner(f).fault(Op::Write)) return rc;
+      // A torn write: its first half reaches the file, and the crash image holds that half.
+      FaultyVfs& vfs = owner(f);
+      const Op op = vfs.armedFor(Op::TornWrite) ? Op::TornWrite : Op::Write;
+      if (op == Op::TornWrite && vfs.firing(op) && n > 1) {
+        real(f)->pMethods->xWrite(real(f), in, n / 2, at);
+      }
+      if (int rc = vfs.fault(op)) return rc;
       reinterpret_cast<File*>(f)->unsynced = true;
       return real(f)->pMethods->xWrite(real(f), in, n, at);
     };
@@ -66,6 +78,7 @@ class FaultyVfs {
       return real(f)->pMethods->xFileSize(real(f), size);
     };
     methods_.xLock = [](sqlite3_file* f, int level) {
+      if (int rc = owner(f).fault(Op::Lock)) return rc;
       return real(f)->pMethods->xLock(real(f), level);
     };
     methods_.xUnlock = [](sqlite3_file* f, int level) {
@@ -82,9 +95,14 @@ class FaultyVfs {
       return real(f)->pMethods->xDeviceCharacteristics(real(f));
     };
     methods_.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+      if (int rc = owner(f).fault(Op::ShmMap)) return rc;
       return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
     };
     methods_.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+      // Releasing cannot fail in SQLite's eyes; taking can.
+      if ((flags & SQLITE_SHM_LOCK) != 0) {
+        if (int rc = owner(f).fault(Op::ShmLock)) return rc;
+      }
       return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
     };
     methods_.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
@@ -107,18 +125,23 @@ class FaultyVfs {
 
   bool registered() const { return registered_; }
 
-  /// From now on the k-th call of op fails with rc (and every later one when sticky).
-  void arm(Op op, int k, int rc, bool sticky) {
+  /// From now on the k-th call of op fails with rc (and every later one when sticky); rc OK
+  /// fails nothing. atFault runs at the k-th call, before it fails: the moment a kill would take.
+  void arm(Op op, int k, int rc, bool sticky, std::function<void()> atFault = {}) {
     op_ = op;
     k_ = k;
     rc_ = rc;
     sticky_ = sticky;
+    atFault_ = std::move(atFault);
     calls_ = 0;
     fired_ = false;
     armed_ = true;
   }
   /// Every call succeeds again.
-  void disarm() { armed_ = false; }
+  void disarm() {
+    armed_ = false;
+    atFault_ = {};
+  }
   /// Whether a call failed since arm().
   bool fired() const { return fired_; }
   /// The open files written to since their last sync.
@@ -145,6 +168,10 @@ class FaultyVfs {
                       int* outFlags) {
     auto& self = *static_cast<FaultyVfs*>(vfs->pAppData);
     auto* wrapped = reinterpret_cast<File*>(file);
+    if (int rc = self.fault(Op::Open)) {
+      wrapped->base.pMethods = nullptr;
+      return rc;
+    }
     wrapped->real = reinterpret_cast<sqlite3_file*>(wrapped + 1);
     wrapped->owner = &self;
     wrapped->name = name;
@@ -161,14 +188,19 @@ class FaultyVfs {
     return self.real_->xDelete(self.real_, name, syncDir);
   }
 
+  bool armedFor(Op op) const { return armed_ && op == op_; }
+  /// Whether the next call of op is the k-th (a torn write puts its half down first).
+  bool firing(Op op) const { return armedFor(op) && calls_ + 1 == k_; }
+
   int fault(Op op) {
     if (!armed_ || op != op_) return SQLITE_OK;
     ++calls_;
-    if (calls_ == k_ || (sticky_ && fired_)) {
+    if (calls_ == k_) {
       fired_ = true;
+      if (atFault_) std::exchange(atFault_, {})();
       return rc_;
     }
-    return SQLITE_OK;
+    return sticky_ && fired_ ? rc_ : SQLITE_OK;
   }
 
   sqlite3_vfs* real_;
@@ -181,6 +213,7 @@ class FaultyVfs {
   int k_ = 0;
   int rc_ = SQLITE_OK;
   bool sticky_ = false;
+  std::function<void()> atFault_;
   int calls_ = 0;
   bool fired_ = false;
 };
@@ -207,7 +240,13 @@ class FaultyDiskTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(vfs_.registered());
-    std::string pattern = testing::TempDir() + "store-faults-XXXXXX";
+    // The VFS tracks what was synced itself; memory-backed files keep thousands of starts within
+    // seconds.
+    std::error_code ec;
+    const std::string base = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+                                 ? "/dev/shm/"
+                                 : testing::TempDir();
+    std::string pattern = base + "store-faults-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
     dir_ = pattern;
   }
@@ -224,12 +263,19 @@ class FaultyDiskTest : public testing::Test {
   }
 
   /// The files as a kill at this moment would leave them, in a folder of their own.
-  fs::path crashCopy(const fs::path& path) {
-    const fs::path folder = path.parent_path() / "crash";
-    fs::create_directory(folder);
+  static fs::path crashCopy(const fs::path& path) {
+    return imageInto(path, path.parent_path() / "crash");
+  }
+
+  /// The same into folder (replacing an earlier image there).
+  static fs::path imageInto(const fs::path& path, const fs::path& folder) {
+    fs::create_directories(folder);
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
       const fs::path from = path.string() + suffix;
-      if (fs::exists(from)) fs::copy_file(from, folder / (path.filename().string() + suffix));
+      const fs::path to = folder / (path.filename().string() + suffix);
+      std::error_code ec;
+      fs::remove(to, ec);
+      if (fs::exists(from)) fs::copy_file(from, to);
     }
     return folder / path.filename();
   }
@@ -240,7 +286,9 @@ class FaultyDiskTest : public testing::Test {
 
 class StoreFaultsTest : public FaultyDiskTest, public testing::WithParamInterface<FaultCase> {
  protected:
-  void arm(int k) { vfs_.arm(GetParam().op, k, GetParam().rc, GetParam().sticky); }
+  void arm(int k, std::function<void()> atFault = {}) {
+    vfs_.arm(GetParam().op, k, GetParam().rc, GetParam().sticky, std::move(atFault));
+  }
 };
 
 enum class Round { Previous, New };
@@ -377,6 +425,83 @@ TEST_P(FirstOpenFaultsTest, LeavesNoStoreOrAnEmptyOneAndTheNextCommitSaves) {
   RecordProperty("calls", k - 1);
 }
 
+/// Files in folder, or below it, named like something the store moved aside.
+std::vector<std::string> movedAsideUnder(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".corrupt-") != std::string::npos ||
+        name.find(".foreign-") != std::string::npos) {
+      out.push_back(entry.path().string());
+    }
+  }
+  return out;
+}
+
+/// Starts on path the normal way and checks that every key in kept is there with its value.
+void expectKept(const fs::path& path, const std::vector<std::pair<std::string, int>>& kept) {
+  Log log;
+  PrefStore store(path, log);
+  for (const auto& [k, v] : kept) EXPECT_EQ(store.get(k), v) << k << " was acknowledged";
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+class CrashRestartTest : public StoreFaultsTest {};
+
+TEST_P(CrashRestartTest,
+       EveryCrashImageOfAFirstStartStartsWritesCrashesAndKeepsWhatWasAcknowledged) {
+  int k = 1;
+  for (; k <= kMaxCalls; ++k) {
+    SCOPED_TRACE("crash at call " + std::to_string(k));
+    const fs::path base = dir_ / std::to_string(k);
+    const fs::path first = base / "first" / "prefs.sqlite3";
+    fs::create_directories(first.parent_path());
+    std::vector<std::pair<std::string, int>> acknowledged;
+
+    // A first start that writes, flushes and closes, killed at call k (with call k failing).
+    fs::path image;
+    arm(k, [&] { image = imageInto(first, base / "image1"); });
+    {
+      Log log;
+      PrefStore store(first, log, FaultyVfs::kName);
+      store.set("first", 1);
+      if (store.flush() && image.empty()) acknowledged.emplace_back("first", 1);
+    }
+    const bool fired = vfs_.fired();
+    vfs_.disarm();
+    if (image.empty()) image = imageInto(first, base / "image1");  // it ended before call k
+
+    // The next start on that image, faulted at call k again; it writes and flushes (the next
+    // commit retries a failed one), is killed right after, and once more at call k.
+    fs::path second;
+    std::vector<std::pair<std::string, int>> atSecondCrash = acknowledged;
+    arm(k, [&] { second = imageInto(image, base / "image2"); });
+    {
+      Log log;
+      PrefStore store(image, log, FaultyVfs::kName);
+      store.set("second", 2);
+      bool saved = store.flush();
+      if (!saved) {
+        vfs_.disarm();
+        saved = store.flush();
+      }
+      ASSERT_TRUE(saved) << (log.lines().empty() ? "" : log.lines().front());
+      for (const auto& [key, value] : acknowledged) EXPECT_EQ(store.get(key), value) << key;
+      if (second.empty()) atSecondCrash.emplace_back("second", 2);
+      acknowledged.emplace_back("second", 2);
+      expectKept(imageInto(image, base / "killed"), acknowledged);
+    }
+    vfs_.disarm();
+    if (second.empty()) second = imageInto(image, base / "image2");
+    expectKept(second, atSecondCrash);
+    EXPECT_EQ(movedAsideUnder(base), std::vector<std::string>()) << "nothing of ours is foreign";
+    if (HasFailure() || !fired) break;
+  }
+  EXPECT_GT(k, 1) << "the fault never fired";
+  EXPECT_LE(k, kMaxCalls);
+  RecordProperty("calls", k - 1);
+}
+
 const FaultCase kWriteSyncDelete[] = {
     {"WriteDiskFull", Op::Write, SQLITE_FULL, false},
     {"WriteDiskFullFromThenOn", Op::Write, SQLITE_FULL, true},
@@ -393,19 +518,65 @@ const FaultCase kTruncate[] = {
     {"TruncateFromThenOn", Op::Truncate, SQLITE_IOERR_TRUNCATE, true},
 };
 
-std::vector<FaultCase> everyFault() {
-  std::vector<FaultCase> out(std::begin(kWriteSyncDelete), std::end(kWriteSyncDelete));
-  out.insert(out.end(), std::begin(kTruncate), std::end(kTruncate));
-  return out;
-}
-
 std::string caseName(const testing::TestParamInfo<FaultCase>& p) {
   return p.param.name;
 }
 
+// Reads and locks fail too; a torn write leaves half of itself.
+const FaultCase kTornReadLock[] = {
+    {"TornWrite", Op::TornWrite, SQLITE_IOERR_WRITE, false},
+    {"TornWriteFromThenOn", Op::TornWrite, SQLITE_IOERR_WRITE, true},
+    {"Read", Op::Read, SQLITE_IOERR_READ, false},
+    {"ReadFromThenOn", Op::Read, SQLITE_IOERR_READ, true},
+    {"Lock", Op::Lock, SQLITE_IOERR_LOCK, false},
+    {"LockFromThenOn", Op::Lock, SQLITE_IOERR_LOCK, true},
+};
+// A flush opens no file; making a store takes no lock on the shared memory (the -wal is read
+// first after the constructor).
+const FaultCase kOpen[] = {
+    {"Open", Op::Open, SQLITE_CANTOPEN, false},
+    {"OpenFromThenOn", Op::Open, SQLITE_CANTOPEN, true},
+};
+const FaultCase kShmLock[] = {
+    {"ShmLock", Op::ShmLock, SQLITE_IOERR_SHMLOCK, false},
+    {"ShmLockFromThenOn", Op::ShmLock, SQLITE_IOERR_SHMLOCK, true},
+};
+// A kill at the k-th call with nothing failing, and each kind of call failing once at the kill.
+const FaultCase kCrashes[] = {
+    {"KillAtWrite", Op::Write, SQLITE_OK, false},
+    {"KillAtSync", Op::Sync, SQLITE_OK, false},
+    {"KillAtRead", Op::Read, SQLITE_OK, false},
+    {"WriteIoError", Op::Write, SQLITE_IOERR_WRITE, false},
+    {"TornWrite", Op::TornWrite, SQLITE_IOERR_WRITE, false},
+    {"Sync", Op::Sync, SQLITE_IOERR_FSYNC, false},
+    {"Truncate", Op::Truncate, SQLITE_IOERR_TRUNCATE, false},
+    {"Delete", Op::Delete, SQLITE_IOERR_DELETE, false},
+    {"Read", Op::Read, SQLITE_IOERR_READ, false},
+    {"Open", Op::Open, SQLITE_CANTOPEN, false},
+    {"Lock", Op::Lock, SQLITE_IOERR_LOCK, false},
+    {"ShmMap", Op::ShmMap, SQLITE_IOERR_SHMMAP, false},
+    {"ShmLock", Op::ShmLock, SQLITE_IOERR_SHMLOCK, false},
+};
+
+std::vector<FaultCase> everyFault() {
+  std::vector<FaultCase> out(std::begin(kWriteSyncDelete), std::end(kWriteSyncDelete));
+  out.insert(out.end(), std::begin(kTruncate), std::end(kTruncate));
+  out.insert(out.end(), std::begin(kTornReadLock), std::end(kTornReadLock));
+  out.insert(out.end(), std::begin(kShmLock), std::end(kShmLock));
+  return out;
+}
+
+std::vector<FaultCase> firstOpenFaults() {
+  std::vector<FaultCase> out(std::begin(kWriteSyncDelete), std::end(kWriteSyncDelete));
+  out.insert(out.end(), std::begin(kTornReadLock), std::end(kTornReadLock));
+  out.insert(out.end(), std::begin(kOpen), std::end(kOpen));
+  return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, FlushFaultsTest, testing::ValuesIn(everyFault()), caseName);
-INSTANTIATE_TEST_SUITE_P(Faults, FirstOpenFaultsTest, testing::ValuesIn(kWriteSyncDelete),
+INSTANTIATE_TEST_SUITE_P(Faults, FirstOpenFaultsTest, testing::ValuesIn(firstOpenFaults()),
                          caseName);
+INSTANTIATE_TEST_SUITE_P(Faults, CrashRestartTest, testing::ValuesIn(kCrashes), caseName);
 
 }  // namespace
 }  // namespace sl

@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -149,8 +151,10 @@ TEST_F(StoreTest, CommitPutsWritesOnDiskWhileTheStoreStaysOpen) {
   store.set("coins", 7);
   store.erase("coins");
   ASSERT_TRUE(store.commit());
-  // A second connection sees the file itself, not the first store's memory.
+  // A second store sees the file itself, not the first store's memory (read-only: the first
+  // owns the file).
   PrefStore other(path_, log_);
+  EXPECT_TRUE(other.heldElsewhere());
   EXPECT_EQ(other.get("unlocked.level2"), 1);
   EXPECT_FALSE(other.contains("coins"));
 }
@@ -507,47 +511,55 @@ void makeFifo(const fs::path& p) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OddStoreFileTest,
-    testing::Values(OddFileCase{"Fifo", [](const fs::path&, const fs::path& f) { makeFifo(f); },
-                                "is not a regular file", ""},
-                    OddFileCase{"LinkToFifo",
-                                [](const fs::path& dir, const fs::path& f) {
-                                  makeFifo(dir / "pipe");
-                                  fs::create_symlink(dir / "pipe", f);
-                                },
-                                "is a symbolic link", ""},
-                    OddFileCase{"LinkToDevNull",
-                                [](const fs::path&, const fs::path& f) {
-                                  fs::create_symlink("/dev/null", f);
-                                },
-                                "is a symbolic link", ""},
-                    OddFileCase{"DanglingLink",
-                                [](const fs::path& dir, const fs::path& f) {
-                                  fs::create_directory(dir / "elsewhere");
-                                  fs::create_symlink(dir / "elsewhere" / "prefs.sqlite3", f);
-                                },
-                                "is a symbolic link", ""},
-                    OddFileCase{"LinkToEmptyFile",
-                                [](const fs::path& dir, const fs::path& f) {
-                                  fs::create_directory(dir / "elsewhere");
-                                  writeBytes(dir / "elsewhere" / "prefs.sqlite3", "");
-                                  fs::create_symlink(dir / "elsewhere" / "prefs.sqlite3", f);
-                                },
-                                "is a symbolic link", ""},
-                    // Links are never followed, even to a good store: its side files and a
-                    // moved-aside copy would land beside the target, outside the store's folder.
-                    OddFileCase{"LinkToAStore",
-                                [](const fs::path& dir, const fs::path& f) {
-                                  fs::create_directory(dir / "elsewhere");
-                                  writeValidStore(dir / "elsewhere" / "prefs.sqlite3", 3);
-                                  fs::create_symlink(dir / "elsewhere" / "prefs.sqlite3", f);
-                                },
-                                "is a symbolic link", ""},
-                    OddFileCase{"FifoAsWal",
-                                [](const fs::path&, const fs::path& f) {
-                                  writeValidStore(f, 3);
-                                  makeFifo(f.string() + "-wal");
-                                },
-                                "is not a regular file", "-wal"}),
+    testing::Values(
+        OddFileCase{"Fifo", [](const fs::path&, const fs::path& f) { makeFifo(f); },
+                    "is not a regular file", ""},
+        OddFileCase{"LinkToFifo",
+                    [](const fs::path& dir, const fs::path& f) {
+                      makeFifo(dir / "pipe");
+                      fs::create_symlink(dir / "pipe", f);
+                    },
+                    "is a symbolic link", ""},
+        OddFileCase{"LinkToDevNull",
+                    [](const fs::path&, const fs::path& f) { fs::create_symlink("/dev/null", f); },
+                    "is a symbolic link", ""},
+        OddFileCase{"DanglingLink",
+                    [](const fs::path& dir, const fs::path& f) {
+                      fs::create_directory(dir / "elsewhere");
+                      fs::create_symlink(dir / "elsewhere" / "prefs.sqlite3", f);
+                    },
+                    "is a symbolic link", ""},
+        OddFileCase{"LinkToEmptyFile",
+                    [](const fs::path& dir, const fs::path& f) {
+                      fs::create_directory(dir / "elsewhere");
+                      writeBytes(dir / "elsewhere" / "prefs.sqlite3", "");
+                      fs::create_symlink(dir / "elsewhere" / "prefs.sqlite3", f);
+                    },
+                    "is a symbolic link", ""},
+        // Links are never followed, even to a good store: its side files and a
+        // moved-aside copy would land beside the target, outside the store's folder.
+        OddFileCase{"LinkToAStore",
+                    [](const fs::path& dir, const fs::path& f) {
+                      fs::create_directory(dir / "elsewhere");
+                      writeValidStore(dir / "elsewhere" / "prefs.sqlite3", 3);
+                      fs::create_symlink(dir / "elsewhere" / "prefs.sqlite3", f);
+                    },
+                    "is a symbolic link", ""},
+        OddFileCase{"FifoAsWal",
+                    [](const fs::path&, const fs::path& f) {
+                      writeValidStore(f, 3);
+                      makeFifo(f.string() + "-wal");
+                    },
+                    "is not a regular file", "-wal"},
+        OddFileCase{"FifoAsLock",
+                    [](const fs::path&, const fs::path& f) { makeFifo(f.string() + "-lock"); },
+                    "is not a regular file", "-lock"},
+        OddFileCase{"LinkAsLock",
+                    [](const fs::path& dir, const fs::path& f) {
+                      fs::create_directory(dir / "elsewhere");
+                      fs::create_symlink(dir / "elsewhere" / "lock", f.string() + "-lock");
+                    },
+                    "is a symbolic link", "-lock"}),
     [](const testing::TestParamInfo<OddFileCase>& p) { return p.param.name; });
 
 struct ForeignWalCase {
@@ -671,26 +683,77 @@ TEST_F(StoreTest, StoreFromBeforeStoreIdsKeepsTheCommitsInItsWal) {
   EXPECT_TRUE(movedAside().empty());
 }
 
-TEST_F(StoreTest, TwoRunsOnAStoreFromBeforeStoreIdsAgreeOnOneId) {
+TEST_F(StoreTest, SecondStoreOnAFileInUseShowsItReadOnlyAndSavesNothing) {
+  // A store from before ids: the owner's first commit gives it one, which the second must not
+  // change under it.
   rawSql(path_, kOurSchema);
   PrefStore first(path_, log_);
-  PrefStore second(path_, log_);
   first.set("coins", 1);
   ASSERT_TRUE(first.flush());
-  // The file now carries the first run's id; the second run's commit must carry the same.
-  rawSql(path_, "PRAGMA wal_checkpoint;");
-  second.set("stars", 2);
-  ASSERT_TRUE(second.flush());
+  EXPECT_FALSE(first.heldElsewhere());
+  const std::string fileBefore = readBytes(path_);
+  const std::string walBefore = readBytes(path_.string() + "-wal");
+  {
+    Log secondLog;
+    PrefStore second(path_, secondLog);
+    EXPECT_TRUE(second.heldElsewhere());
+    EXPECT_EQ(second.get("coins"), 1) << "the saved progress still shows";
+    ASSERT_EQ(secondLog.lines().size(), 1u);
+    EXPECT_NE(secondLog.lines()[0].find("another process holds the store " + path_.string()),
+              std::string::npos)
+        << secondLog.lines()[0];
+    second.set("stars", 2);
+    EXPECT_EQ(second.get("stars"), 2) << "the run goes on from memory";
+    EXPECT_FALSE(second.flush()) << "nothing it holds is saved";
+    EXPECT_FALSE(second.commit());
+    EXPECT_EQ(second.pendingCount(), 1u);
+    EXPECT_EQ(secondLog.lines().size(), 1u);
+  }
+  EXPECT_EQ(readBytes(path_), fileBefore);
+  EXPECT_EQ(readBytes(path_.string() + "-wal"), walBefore);
 
-  // As a crash of both would leave the pair.
+  first.set("coins", 3);
+  ASSERT_TRUE(first.flush());
+  // As a crash of the owner would leave the pair.
   const fs::path copy = dir_ / "copy";
   fs::create_directory(copy);
   fs::copy_file(path_, copy / "prefs.sqlite3");
   fs::copy_file(path_.string() + "-wal", copy / "prefs.sqlite3-wal");
   PrefStore next(copy / "prefs.sqlite3", log_);
-  EXPECT_EQ(next.get("coins"), 1);
-  EXPECT_EQ(next.get("stars"), 2);
+  EXPECT_EQ(next.entries(), (std::vector<std::pair<std::string, std::int32_t>>{{"coins", 3}}));
   EXPECT_TRUE(log_.lines().empty()) << log_.lines().front();
+}
+
+TEST_F(StoreTest, StoreLockedByAnotherProcessIsNeitherMovedAsideNorWritten) {
+  // Another run owns the store and is making it: what is there now may look broken.
+  const std::string garbage(4096, 'x');
+  writeBytes(path_, garbage);
+  const int held = open((path_.string() + "-lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0) << std::strerror(errno);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+  {
+    PrefStore store(path_, log_);
+    EXPECT_TRUE(store.heldElsewhere());
+    EXPECT_TRUE(store.entries().empty());
+    store.set("coins", 4);
+    EXPECT_FALSE(store.flush());
+  }
+  ASSERT_EQ(log_.lines().size(), 1u);
+  EXPECT_NE(log_.lines()[0].find("another process holds the store " + path_.string()),
+            std::string::npos)
+      << log_.lines()[0];
+  EXPECT_EQ(readBytes(path_), garbage);
+  EXPECT_TRUE(movedAside().empty());
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    EXPECT_FALSE(fs::exists(path_.string() + suffix)) << suffix;
+  }
+
+  // Once the owner is gone, the next start deals with the file as usual.
+  close(held);
+  PrefStore next(path_, log_);
+  EXPECT_FALSE(next.heldElsewhere());
+  EXPECT_EQ(movedAside().size(), 1u);
+  EXPECT_EQ(log_.lines().size(), 2u);
 }
 
 TEST_F(StoreTest, SecondUnusableFileDoesNotOverwriteTheFirstKeptCopy) {
@@ -730,7 +793,8 @@ TEST_F(StoreTest, FolderThatCannotBeCreatedLogsOnceAndLaterCommitSucceeds) {
   fs::remove(blocker);
   EXPECT_TRUE(store.commit());
   EXPECT_EQ(store.pendingCount(), 0u);
-  PrefStore other(path, log_);
+  Log otherLog;  // its one line says the first store owns the file
+  PrefStore other(path, otherLog);
   EXPECT_EQ(other.get("coins"), 12);
   EXPECT_EQ(log_.lines().size(), 1u);
 }
@@ -812,7 +876,8 @@ TEST_F(StoreTest, FullDiskKeepsChangesPendingAndLogsOncePerOutage) {
   EXPECT_EQ(log_.lines().size(), 1u);
   EXPECT_TRUE(store.commit());
   {
-    PrefStore other(path_, log_);
+    Log otherLog;  // its one line says the first store owns the file
+    PrefStore other(path_, otherLog);
     EXPECT_EQ(other.get("coins"), 2);
     EXPECT_EQ(other.get("stars"), 9);
   }
@@ -827,7 +892,8 @@ TEST_F(StoreTest, FullDiskKeepsChangesPendingAndLogsOncePerOutage) {
   EXPECT_EQ(log_.lines().size(), 2u) << "a new outage after a success is reported again";
   EXPECT_TRUE(store.commit());
   EXPECT_TRUE(movedAside().empty()) << "a full disk is not a broken file";
-  PrefStore other(path_, log_);
+  Log otherLog;
+  PrefStore other(path_, otherLog);
   EXPECT_FALSE(other.contains("stars"));
   EXPECT_EQ(other.get("coins"), 2);
 }

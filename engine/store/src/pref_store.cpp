@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "store_files.h"
+#include "store_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -26,10 +27,8 @@ constexpr std::int64_t kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 250;
 
 constexpr const char* kCreateSchema =
-    "BEGIN IMMEDIATE;"
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
+    "PRAGMA user_version = 1;";
 
 struct StmtDeleter {
   void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
@@ -125,6 +124,7 @@ namespace {
 using store_detail::Connection;
 using store_detail::FileFacts;
 using store_detail::Problem;
+using store_detail::StoreLock;
 using store_detail::WalFacts;
 using Rows = std::vector<std::pair<std::string, std::int32_t>>;
 
@@ -154,6 +154,15 @@ Problem exec(sqlite3* db, const char* sql) {
   int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Problem::fromSqlite(db, rc, sql);
   return {};
+}
+
+/// Runs a journal_mode pragma and says which mode the file is in after it.
+Problem journalMode(sqlite3* db, const char* sql, std::string& mode) {
+  mode.clear();
+  return queryRows(db, sql, [&](sqlite3_stmt* s) {
+    mode = columnText(s, 0);
+    return Problem{};
+  });
 }
 
 /// Checks that the file is a store of ours and reads every row. fresh: nothing in it yet.
@@ -251,6 +260,37 @@ Problem prepareStamp(sqlite3* db, std::uint32_t id, Connection& conn) {
   return prepare(db, sql.c_str(), conn.stamp);
 }
 
+/// Makes a fresh file a store: its id, table and schema version in one transaction of the file
+/// itself, before any -wal exists. A kill or a disk error at any point leaves the fresh file as it
+/// was or the whole store, never an id that only a -wal carries: the next start would find a
+/// fresh file again, give it another id, and then call its own -wal foreign.
+Problem makeStore(sqlite3* db, Connection& conn) {
+  std::string mode;
+  if (Problem p = journalMode(db, "PRAGMA journal_mode", mode)) return p;
+  // A first start cut short may have left the file in WAL mode. Leaving it folds in whatever its
+  // -wal committed (no table yet, or the file would not be fresh).
+  if (mode == "wal") {
+    if (Problem p = journalMode(db, "PRAGMA journal_mode=DELETE", mode)) return p;
+    if (mode != "delete") {
+      return Problem::unavailable("cannot leave write-ahead logging to make the store (" + mode +
+                                  ")");
+    }
+  }
+  std::int64_t current = 0;
+  if (Problem p = queryInt(db, "PRAGMA application_id", current)) return p;
+  // An id already there stays: a -wal of this file's may carry it.
+  const std::uint32_t id =
+      current != 0 ? static_cast<std::uint32_t>(current) : store_detail::newStoreId();
+  const std::string sql =
+      "BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(static_cast<std::int32_t>(id)) +
+      ";" + kCreateSchema + "COMMIT;";
+  if (Problem p = exec(db, sql.c_str())) {
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return p;
+  }
+  return prepareStamp(db, id, conn);
+}
+
 /// Opens path read-write, checks it, makes it a store if it is empty, and prepares the statements.
 Problem openConnection(const fs::path& path, const char* vfs, std::unique_ptr<Connection>& out,
                        Rows& rows) {
@@ -271,23 +311,18 @@ Problem openConnection(const fs::path& path, const char* vfs, std::unique_ptr<Co
   if (Problem p = readFile(db, rows, fresh)) return p;
   if (sqlite3_db_readonly(db, "main") == 1) return Problem::unavailable("the file is read-only");
 
-  if (Problem p = exec(db, "PRAGMA synchronous=FULL")) return p;
-  // A new file gets its id before the -wal exists, so that no -wal can ever precede it.
+  // EXTRA until the file is in WAL mode: it also syncs the folder once a rollback journal is
+  // deleted, or a journal back after a power loss could undo the store's making or its switch to
+  // the -wal under commits acknowledged since.
+  if (Problem p = exec(db, "PRAGMA synchronous=EXTRA")) return p;
   if (fresh) {
-    if (Problem p = prepareStamp(db, store_detail::newStoreId(), *conn)) return p;
-    if ((rc = runOnce(conn->stamp.get())) != SQLITE_DONE) {
-      return Problem::fromSqlite(db, rc, "PRAGMA application_id");
-    }
+    if (Problem p = makeStore(db, *conn)) return p;
   }
-
   std::string mode;
-  Problem p = queryRows(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) {
-    mode = columnText(s, 0);
-    return Problem{};
-  });
+  Problem p = journalMode(db, "PRAGMA journal_mode=WAL", mode);
   if (p) return p;
   if (mode != "wal") return Problem::unavailable("cannot use write-ahead logging (" + mode + ")");
-  if (fresh && (p = exec(db, kCreateSchema))) return p;
+  if ((p = exec(db, "PRAGMA synchronous=FULL"))) return p;
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   if ((p = prepare(db, "BEGIN IMMEDIATE", conn->begin))) return p;
@@ -375,6 +410,8 @@ void PrefStore::erase(std::string_view key) {
 }
 
 bool PrefStore::flush() {
+  // Another store owns the file: nothing of this one's is saved.
+  if (heldElsewhere_) return false;
   try {
     if (!conn_ && !connect()) return dirty_.empty();
     if (dirty_.empty()) return true;
@@ -403,6 +440,7 @@ std::vector<std::pair<std::string, std::int32_t>> PrefStore::entries() const {
 }
 
 bool PrefStore::connect() {
+  if (heldElsewhere_) return false;
   if (path_.empty()) return reportUnavailable("no store file given; keeping progress in memory");
   std::error_code ec;
   fs::path folder = path_.parent_path();
@@ -414,6 +452,7 @@ bool PrefStore::connect() {
                                "); keeping progress in memory and retrying at the next commit");
     }
   }
+  if (!lockStore()) return false;
   // Up to three rounds: a foreign -wal is moved aside, then a file found unusable, then a new
   // file is made in its place.
   for (int round = 0; round < 3; ++round) {
@@ -436,7 +475,8 @@ bool PrefStore::connect() {
       if (!moveAside(walFacts.foreign, true)) return false;
       continue;
     }
-    std::string cut = store_detail::truncation(file, walFacts.committed || hasJournal());
+    std::string cut = store_detail::truncation(file, walFacts.committed || hasJournal(),
+                                               store_detail::hotJournal(base + "-journal"));
     if (!cut.empty()) {
       if (!moveAside(cut, false)) return false;
       continue;
@@ -458,6 +498,37 @@ bool PrefStore::connect() {
     if (!moveAside(p.reason, false)) return false;
   }
   return reportUnavailable("cannot make a usable store at " + path_.string());
+}
+
+bool PrefStore::lockStore() {
+  if (lock_ && lock_->held()) return true;
+  const std::string base = path_.string();
+  // Only their kinds before the lock: an odd file is refused before anything is made beside it.
+  for (const char* suffix : {"", "-wal", "-shm", "-journal", "-lock"}) {
+    if (std::string odd = store_detail::oddSideFile(base + suffix); !odd.empty()) {
+      return reportUnavailable("store file " + base + suffix + " " + odd +
+                               "; keeping progress in memory and retrying at the next commit");
+    }
+  }
+  // Taken before anything is inspected, moved aside or opened: what another run is writing may
+  // look unfinished or foreign at any moment.
+  if (!lock_) lock_ = std::make_unique<StoreLock>();
+  std::string why;
+  switch (lock_->acquire(base + "-lock", why)) {
+    case StoreLock::Outcome::Held:
+      return true;
+    case StoreLock::Outcome::HeldElsewhere:
+      heldElsewhere_ = true;
+      lock_.reset();
+      log_.warn("prefs: another process holds the store " + base +
+                "; showing its saved progress read-only and keeping this run's changes in "
+                "memory, unsaved");
+      reported_ = true;
+      return false;
+    case StoreLock::Outcome::Failed:
+      break;
+  }
+  return reportUnavailable(why + "; keeping progress in memory and retrying at the next commit");
 }
 
 std::string PrefStore::oddStoreFile(const FileFacts& file) const {
@@ -527,11 +598,29 @@ Problem PrefStore::writePending() {
 void PrefStore::loadReadOnly() {
   // Without write access the saved progress should still show; the next commit retries writing.
   if (path_.empty()) return;
+  if (heldElsewhere_) {
+    // The owner checked the files when it opened them and may be writing them now: only SQLite's
+    // own locking gives a whole commit to read, so there is no immutable fallback here.
+    std::string uri = "file:" + uriPath(fs::absolute(path_).string()) + "?mode=ro";
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE,
+                             vfs_.empty() ? nullptr : vfs_.c_str());
+    Db db(raw);
+    if (rc != SQLITE_OK) return;
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Rows rows;
+    bool fresh = false;
+    if (!readFile(raw, rows, fresh)) adoptFileRows(std::move(rows));
+    return;
+  }
   const FileFacts file = store_detail::inspectStoreFile(path_.string());
   if (!file.exists || !oddStoreFile(file).empty()) return;
   const WalFacts walFacts = store_detail::inspectWal(path_.string() + "-wal", file);
   // Damage is moved aside once the location can be written; until then nothing is read.
-  if (!store_detail::truncation(file, walFacts.committed || hasJournal()).empty()) return;
+  // Read-only, a journal cannot be rolled back: a torn page stays damage until it can be.
+  if (!store_detail::truncation(file, walFacts.committed || hasJournal(), false).empty()) return;
   const bool hasWal = existsNoFollow(path_.string() + "-wal");
   const bool foreignWal = !walFacts.foreign.empty();
   for (const char* query : {"?mode=ro", "?immutable=1"}) {

@@ -210,8 +210,20 @@ WalFacts inspectWal(const std::string& walPath, const FileFacts& store) {
   return facts;
 }
 
-std::string truncation(const FileFacts& store, bool replayPending) {
-  if (!store.header) return {};
+bool hotJournal(const std::string& journalPath) {
+  static constexpr unsigned char kJournalMagic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  Fd fd(openQuietly(journalPath));
+  struct stat st {};
+  unsigned char head[sizeof kJournalMagic];
+  return fd.get() >= 0 && fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+         readAt(fd.get(), head, sizeof head, 0) &&
+         std::memcmp(head, kJournalMagic, sizeof head) == 0;
+}
+
+std::string truncation(const FileFacts& store, bool replayPending, bool rollbackPending) {
+  // The rollback puts back every page the cut-short transaction touched, and the size from
+  // before it: a page torn by that transaction is one of them.
+  if (!store.header || rollbackPending) return {};
   // SQLite rounds a short last page up and reads zeros for the missing bytes: the values there
   // would load wrong without a word.
   if (store.size % store.pageSize != 0) {

@@ -35,9 +35,14 @@ struct WalFacts {
 /// every committed copy of page 1 with the store file's.
 WalFacts inspectWal(const std::string& walPath, const FileFacts& store);
 
+/// Whether a -journal starts like one SQLite rolls back (its header is written and synced before
+/// the store file is touched).
+bool hotJournal(const std::string& journalPath);
+
 /// Why the store file is shorter than its pages, or empty. replayPending: a -wal or -journal that
-/// will be replayed may rightly end an interrupted write, so only the page grid is checked then.
-std::string truncation(const FileFacts& store, bool replayPending);
+/// will be replayed may rightly end an interrupted write, so only the page grid is checked then;
+/// rollbackPending: a journal will be rolled back, which restores the pages and the size.
+std::string truncation(const FileFacts& store, bool replayPending, bool rollbackPending);
 
 /// A store id for a new store: random and never 0.
 std::uint32_t newStoreId();

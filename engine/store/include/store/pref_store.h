@@ -21,6 +21,7 @@ namespace store_detail {
 struct Connection;
 struct FileFacts;
 struct Problem;
+class StoreLock;
 }  // namespace store_detail
 
 /// $XDG_DATA_HOME/strikeline/prefs.sqlite3, else ~/.local/share/strikeline/prefs.sqlite3.
@@ -40,6 +41,11 @@ std::filesystem::path defaultPrefsPath();
 /// not the file's own is moved aside alone before SQLite replays it; a location that cannot be
 /// written, or a store path that is not a regular file (a link is never followed), keeps the game
 /// playing from memory, logs once, and the next commit tries again. Used from one thread.
+///
+/// One store object owns a store file at a time: it holds a lock on the file beside it
+/// (prefs.sqlite3-lock) for its whole life. A second one, in this process or another, logs one
+/// line, shows the saved progress read-only and plays from memory; it never writes, never moves
+/// a file aside, and its commits return false.
 class PrefStore {
  public:
   /// Opens (or creates) the store file at path; problems go to log as single lines.
@@ -71,6 +77,9 @@ class PrefStore {
   std::size_t pendingCount() const noexcept { return dirty_.size(); }
   /// The store file.
   const std::filesystem::path& path() const noexcept { return path_; }
+  /// Whether another store (another copy of the game) held the file when this one opened: this
+  /// one then only shows what was saved, and nothing it changes is saved.
+  bool heldElsewhere() const noexcept { return heldElsewhere_; }
 
  private:
   struct KeyHash {
@@ -84,6 +93,7 @@ class PrefStore {
   using Rows = std::vector<std::pair<std::string, std::int32_t>>;
 
   bool connect();
+  bool lockStore();
   store_detail::Problem writePending();
   store_detail::Problem stampStoreId();
   void loadReadOnly();
@@ -99,6 +109,9 @@ class PrefStore {
   std::string vfs_;
   ValueMap values_;
   KeySet dirty_;  // changed keys; the value (or its absence) is read from values_ at commit
+  // Declared before the connection, so that the connection closes while the lock is still held.
+  std::unique_ptr<store_detail::StoreLock> lock_;
+  bool heldElsewhere_ = false;
   std::unique_ptr<store_detail::Connection> conn_;
   bool reported_ = false;  // a failure is logged once, and again only after a success
 };
