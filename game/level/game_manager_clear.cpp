@@ -1,8 +1,8 @@
 // The clears of the three episodes, their rewards and the way back to the menu.
 
 #include <cstdint>
-#include "ads/ads_manager.h"
 
+#include "ads/ads_manager.h"
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "engine/world.h"
