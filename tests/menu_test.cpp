@@ -509,7 +509,8 @@ TEST_P(Buying, NeedsStrictlyMoreCoinsThanThePrice) {
 
 INSTANTIATE_TEST_SUITE_P(Balances, Buying,
                          ::testing::Values(BuyCase{999, false}, BuyCase{1000, false},
-                                           BuyCase{1001, true}, BuyCase{5000, true}));
+                                           BuyCase{1001, true}, BuyCase{5000, true},
+                                           BuyCase{2147483647, true}));
 
 TEST_F(Menu, ABuyOwnsTheItemInBothLineupsAndAnOwnedItemIsNotSoldAgain) {
   boot();
@@ -629,6 +630,37 @@ TEST_F(Menu, CoinVideoPaysFiveHundredOncePerVisitAndOnlyWhenFinished) {
   m()->Shop();
   EXPECT_TRUE(pressable("Canvas/RewardBtn")) << "a new visit offers it again";
 }
+
+struct CoinVideoCase {
+  int before;
+  int after;
+};
+
+void PrintTo(const CoinVideoCase& c, std::ostream* os) {
+  *os << c.before << " coins";
+}
+
+class CoinVideoBalance : public Menu, public ::testing::WithParamInterface<CoinVideoCase> {};
+
+// A balance near the top stays there: it once wrapped to a large debt.
+TEST_P(CoinVideoBalance, PaysFiveHundredUpToTheTopOfTheBalance) {
+  const CoinVideoCase& c = GetParam();
+  boot();
+  openMenu();
+  set(keys::Dollars, c.before);
+  m()->HandleShowResultCoins(ShowResult::Finished);
+  EXPECT_EQ(get(keys::Dollars), c.after);
+  EXPECT_EQ(prefs->pendingCount(), 0u) << "paid for good";
+  frames(1);
+  EXPECT_EQ(text("Canvas/Top"), std::to_string(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, CoinVideoBalance,
+                         ::testing::Values(CoinVideoCase{100, 600},
+                                           CoinVideoCase{2147483147, 2147483647},
+                                           CoinVideoCase{2147483000, 2147483500},
+                                           CoinVideoCase{2147483647, 2147483647},
+                                           CoinVideoCase{-2147483648, -2147483148}));
 
 TEST_F(Menu, CoinVideoIsNeverOfferedToABannerOnlyDeviceOrOffline) {
   boot();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -464,6 +465,63 @@ TEST_F(Missions, DoublingCoinsPaysTheRewardAgainOnce) {
   EXPECT_EQ(text(gm.totalreward), "1500");
   EXPECT_FALSE(shown(gm.RewardedBtn));
 }
+
+// Rewards near the top of the balance stop there instead of wrapping to a large debt; below it
+// they are exact.
+struct TopOfBalanceCase {
+  const char* name;
+  int episode;
+  int mission;
+  int dollars;
+  int headShots;
+  bool doubled;  // the doubling video after the clear
+  int after;
+  const char* headShotText;
+};
+
+void PrintTo(const TopOfBalanceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TopOfBalance : public Missions, public ::testing::WithParamInterface<TopOfBalanceCase> {};
+
+TEST_P(TopOfBalance, ClearRewardsSaturate) {
+  const TopOfBalanceCase& c = GetParam();
+  const SavedKey& cleared = c.episode == 1   ? keys::level_clear
+                            : c.episode == 2 ? keys::level_clear_2
+                                             : keys::level_clear_3;
+  m.set(cleared, c.mission);
+  m.set(keys::Dollars, c.dollars);
+  ASSERT_TRUE(m.play(c.episode, c.mission));
+  MissionStatics::headShots = c.headShots;
+  game_manager& gm = m.gm();
+  if (c.episode == 1)
+    gm.level_clear();
+  else if (c.episode == 2)
+    gm.level_clear_episode2();
+  else
+    gm.level_clear_episode3();
+  if (c.doubled) gm.DoublingCoins();
+  EXPECT_EQ(m.get(keys::Dollars), c.after);
+  EXPECT_EQ(text(gm.HeadShottext), c.headShotText);
+  EXPECT_EQ(m.get(cleared), std::min(c.mission + 1, c.episode == 3 ? 10 : 19));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clears, TopOfBalance,
+    ::testing::Values(
+        // Mission 1 pays 500, plus 100 a head shot.
+        TopOfBalanceCase{"exact_below_the_top", 1, 1, 2147483047, 1, false, 2147483647, "100"},
+        TopOfBalanceCase{"first_clear_near_the_top", 1, 1, 2147483000, 2, false, 2147483647, "200"},
+        TopOfBalanceCase{"final_mission_at_the_top", 1, 19, 2147483647, 0, false, 2147483647, "0"},
+        TopOfBalanceCase{"episode_2_near_the_top", 2, 18, 2147482600, 0, false, 2147483647, "0"},
+        TopOfBalanceCase{"head_shots_beyond_the_limit", 1, 1, 0, 30000000, false, 2147483647,
+                         "2147483647"},
+        // Episode 3's mission 0 pays 750 with one head shot, and the video pays it again.
+        TopOfBalanceCase{"episode_3_near_the_top", 3, 0, 2147483000, 1, false, 2147483647, "100"},
+        TopOfBalanceCase{"doubling_exact", 3, 0, 2147482147, 1, true, 2147483647, "100"},
+        TopOfBalanceCase{"doubling_near_the_top", 3, 0, 2147482500, 1, true, 2147483647, "100"}),
+    [](const ::testing::TestParamInfo<TopOfBalanceCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Missions, NextLeadsBackToTheRightMissionList) {
   ASSERT_TRUE(m.play(1, 4));

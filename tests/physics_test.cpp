@@ -502,6 +502,29 @@ TEST_F(Physics, ADynamicBodyFallsAndWritesItsPoseBack) {
   EXPECT_NEAR(floater.position().x, 7, 1e-3f);
 }
 
+// A frame at a high time scale once ran only 8 steps and dropped the rest of its game time, so
+// bodies fell in slow motion while everything else ran fast.
+TEST_F(Physics, BodiesKeepPaceWithGameTimeAtEveryTimeScale) {
+  box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  int round = 0;
+  for (const float scale : {1.0f, 19.0f, 50.0f, 100.0f}) {
+    SCOPED_TRACE("time scale " + std::to_string(scale));
+    const float x = 2.0f * static_cast<float>(round++);
+    // Far beside the floor: falls freely all the way.
+    GameObject& faller = sphere("Faller", {100 + 10 * x, 1000, 0}, 0.5f);
+    auto& falling = faller.addComponent<Rigidbody>();
+    GameObject& lander = sphere("Lander", {x - 5, 5, 0}, 0.5f);
+    lander.addComponent<Rigidbody>();
+    ASSERT_TRUE(world->setTimeScale(scale));
+    const double start = world->time().time;
+    while (world->time().time - start < 5) frames(1);
+    const double elapsed = world->time().time - start;
+    // Within two steps of the game time that passed.
+    EXPECT_NEAR(falling.velocity().y, -9.81 * elapsed, 9.81 * 0.02 * 2);
+    EXPECT_NEAR(lander.position().y, 0.5f, 0.05f) << "at rest on the floor";
+  }
+}
+
 TEST_F(Physics, ForceModesFollowTheirDefinitions) {
   struct Case {
     ForceMode mode;
@@ -628,7 +651,8 @@ TEST_F(Physics, NonFiniteVelocitiesForcesAndTorquesAreRefusedNamingTheObject) {
     for (Vec3 bad : {Vec3{nan, 0, 0}, Vec3{0, kInfinity, 0}, Vec3{0, 0, -kInfinity}}) {
       SCOPED_TRACE(c.what);
       log.clear();
-      GameObject& o = sphere("Ball" + std::to_string(static_cast<int>(x)), {x += 10, 0, 0}, 0.5f);
+      x += 10;
+      GameObject& o = sphere("Ball" + std::to_string(static_cast<int>(x)), {x, 0, 0}, 0.5f);
       auto& rb = o.addComponent<Rigidbody>();
       rb.useGravity = false;
       rb.setVelocity({1, 0, 0});

@@ -1,15 +1,21 @@
 // requires: sl_game
-// The saved-key table: each key once, and game code naming keys only through it.
+// The saved-key table: each key once, game code naming keys only through it, and additions to
+// a key that stop at the 32-bit limits.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "engine/log.h"
 #include "progress/saved_keys.h"
+#include "store/pref_store.h"
+#include "support/test_support.h"
 
 namespace sl::test {
 namespace {
@@ -53,6 +59,60 @@ TEST(SavedKeys, GameCodeNamesNoKeyOutsideTheTable) {
     }
   }
   EXPECT_GT(files, 0);
+}
+
+constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kBottom = std::numeric_limits<std::int32_t>::min();
+
+struct AddCase {
+  std::int32_t before;
+  std::int64_t delta;
+  std::int32_t after;
+};
+
+TEST(SavedKeys, AddIsExactInRangeAndStopsAtTheLimits) {
+  TempDir dir;
+  Log log;
+  PrefStore store(dir.path() / "p.sqlite3", log);
+  const AddCase cases[] = {
+      {100, 500, 600},
+      {kTop - 500, 500, kTop},
+      {kTop, 500, kTop},
+      {2147483000, 1000, kTop},
+      {kTop, -1000, kTop - 1000},
+      {1000, -1000, 0},
+      {kBottom + 10, -20, kBottom},
+      {kBottom, kTop, -1},
+      {0, std::int64_t{1} << 62, kTop},
+      {0, std::numeric_limits<std::int64_t>::min(), kBottom},
+  };
+  for (const AddCase& c : cases) {
+    progress::set(&store, keys::Dollars, c.before);
+    EXPECT_EQ(progress::add(&store, keys::Dollars, c.delta), c.after)
+        << c.before << " + " << c.delta;
+    EXPECT_EQ(progress::get(&store, keys::Dollars), c.after);
+  }
+  EXPECT_EQ(progress::add(nullptr, keys::Dollars, 500), 500) << "no store: as if the key read 0";
+}
+
+// Reading a key and writing it back plus something wraps at the limit; additions go through
+// progress::add.
+TEST(SavedKeys, GameCodeAddsToKeysOnlyThroughAdd) {
+  const auto game = std::filesystem::path(SL_CONTENT_DIR).parent_path() / "game";
+  ASSERT_TRUE(std::filesystem::is_directory(game)) << game;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(game)) {
+    if (!e.is_regular_file() || e.path().extension() != ".cpp") continue;
+    std::ifstream in(e.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string& src = text.str();
+    for (std::size_t at = src.find("progress::set("); at != std::string::npos;
+         at = src.find("progress::set(", at + 1)) {
+      const std::string statement = src.substr(at, src.find(';', at) - at);
+      EXPECT_EQ(statement.find("progress::get("), std::string::npos)
+          << e.path() << ": " << statement << "; use progress::add";
+    }
+  }
 }
 
 }  // namespace

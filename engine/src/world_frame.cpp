@@ -1,6 +1,7 @@
 // The order of the phases of one frame. Each position has its reason; change them here only.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/world.h"
 
@@ -51,9 +52,12 @@ void World::fixedUpdates() {
   fixedAccumulator_ += time_.deltaTime;
   const float dt = time_.fixedDeltaTime;
   const float frameDelta = time_.deltaTime;
-  // A long frame runs a bounded number of steps instead of spiralling.
+  // A long frame runs a bounded number of steps instead of spiralling: 8 steps' worth of real
+  // time. The bound grows with the time scale, so that physics keeps pace with game time at
+  // every scale the world takes (84 steps a frame at 100 and 60 frames a second).
+  const int maxSteps = 8 * static_cast<int>(std::ceil(std::max(1.0f, time_.timeScale)));
   int steps = 0;
-  while (fixedAccumulator_ >= dt && steps < 8) {
+  while (fixedAccumulator_ >= dt && steps < maxSteps) {
     time_.inFixedStep = true;
     time_.deltaTime = dt;
     runPass(fixedUpdaters_, &Component::fixedUpdate);
@@ -61,7 +65,7 @@ void World::fixedUpdates() {
     fixedAccumulator_ -= dt;
     ++steps;
   }
-  if (steps == 8) fixedAccumulator_ = std::min(fixedAccumulator_, static_cast<double>(dt));
+  if (steps == maxSteps) fixedAccumulator_ = std::min(fixedAccumulator_, static_cast<double>(dt));
   time_.inFixedStep = false;
   time_.deltaTime = frameDelta;
 }

@@ -1,6 +1,7 @@
 #include "level/game_manager.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "ads/ads_manager.h"
 #include "analytics/mission_events.h"
@@ -174,9 +175,11 @@ void game_manager::setMapCanvas(bool on) {
 }
 
 void game_manager::showPanelPoints() {
-  counterrem = counter * 100;
-  remaining = (MissionStatics::count - MissionStatics::remenemy) * 100;
-  const int values[3] = {counterrem, remaining, counterrem + remaining};
+  counterrem = progress::saturate(std::int64_t{counter} * 100);
+  remaining =
+      progress::saturate((std::int64_t{MissionStatics::count} - MissionStatics::remenemy) * 100);
+  const int values[3] = {counterrem, remaining,
+                         progress::saturate(std::int64_t{counterrem} + remaining)};
   for (std::size_t i = 0; i < pause_text.size() && i < 3; ++i)
     if (Text* t = pause_text[i].get()) t->setInt(values[i]);
 }
@@ -326,7 +329,7 @@ Sequence game_manager::headShotBanner() {
   show(headshot, true);
   co_await waitSeconds(2);
   show(headshot, false);
-  ++counter;
+  counter = progress::saturate(std::int64_t{counter} + 1);
 }
 
 void game_manager::showgifts_panel() {

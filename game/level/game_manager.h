@@ -144,6 +144,10 @@ class game_manager : public Component {
   void showMissionGroup();
   Sequence headShotBanner();
   void clearEpisode(int episode);
+  /// 100 coins a head shot, and the episode-3 clear's gift, mission coins and head shots, summed
+  /// in 64 bits and held at the 32-bit limit.
+  static int headShotReward();
+  int episode3Reward() const;
 
   int fleshTag_ = -1;
   std::vector<GameObject*> fleshScratch_;

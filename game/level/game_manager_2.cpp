@@ -238,7 +238,7 @@ void Game_manager_2::clearEpisode(bool episode2) {
   progress::set(s, playNext, done);
   // Both episodes compare the episode-1 mission number.
   if (done == level_number && level_number <= kLastRaise) {
-    progress::set(s, cleared, done + 1);
+    progress::add(s, cleared, 1);
     if (s) s->flush();
   }
 }
@@ -275,7 +275,7 @@ void Game_manager_2::nextMission(bool episode2) {
   }
   const SavedKey& next = episode2 ? keys::nextlevel_load_epi_2 : keys::nextlevel_load;
   PrefStore* s = store();
-  progress::set(s, next, progress::get(s, next) + 1);
+  progress::add(s, next, 1);
   show(loading_pannel, true);
   // The load waits in game time: a pause left standing would hold it behind the loading panel
   // for ever.

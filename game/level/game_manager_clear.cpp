@@ -1,5 +1,7 @@
 // The clears of the three episodes, their rewards and the way back to the menu.
 
+#include <cstdint>
+
 #include "ads/ads_manager.h"
 #include "engine/object.h"
 #include "engine/ui.h"
@@ -34,6 +36,14 @@ constexpr int kMenuScene = 1;
 
 }  // namespace
 
+int game_manager::headShotReward() {
+  return progress::saturate(std::int64_t{MissionStatics::headShots} * 100);
+}
+
+int game_manager::episode3Reward() const {
+  return progress::saturate(std::int64_t{earncoins} + mode3Coins + headShotReward());
+}
+
 void game_manager::die_temp() {
   const int episode = progress::get(store(), keys::episode);
   if (episode == 3 && isComplete) {
@@ -65,17 +75,16 @@ void game_manager::clearEpisode(int episode) {
   PrefStore* s = store();
   setMapCanvas(false);
   show(episode == 1 ? clear_screen : clear_screen_2, true);
-  enemycount *= MissionStatics::count;
+  enemycount = progress::saturate(std::int64_t{enemycount} * MissionStatics::count);
   showInt(enemycounttext, enemycount);
 
-  const int headShotCoins = MissionStatics::headShots * 100;
+  const int headShotCoins = headShotReward();
   // First clear of missions 0 to 18: the cleared count is exactly this mission.
   if (m >= 0 && m < kFinalMission && progress::get(s, k.cleared) == m) {
     progress::set(s, k.playNext, m + 1);
-    progress::set(s, k.cleared, m + 1);
-    progress::set(
-        s, keys::Dollars,
-        progress::get(s, keys::Dollars) + headShotCoins + missions::firstClearReward(episode, m));
+    progress::add(s, k.cleared, 1);
+    progress::add(s, keys::Dollars,
+                  std::int64_t{headShotCoins} + missions::firstClearReward(episode, m));
     if (s) s->flush();
   }
   // The final mission leaves the cleared count at 19, so every clear of it pays again.
@@ -84,12 +93,12 @@ void game_manager::clearEpisode(int episode) {
     stopAllSequences();
     leaveFor(kMenuScene);
     if (episode == 1) progress::set(s, keys::Episode2, 2);
-    progress::set(s, keys::Dollars,
-                  progress::get(s, keys::Dollars) + headShotCoins +
-                      missions::firstClearReward(episode, kFinalMission));
+    progress::add(s, keys::Dollars,
+                  std::int64_t{headShotCoins} + missions::firstClearReward(episode, kFinalMission));
     if (s) s->flush();
   }
-  showInt(totalreward, (counter + MissionStatics::headShots) * 100 + enemycount);
+  showInt(totalreward, progress::saturate(
+                           (std::int64_t{counter} + MissionStatics::headShots) * 100 + enemycount));
   showInt(HeadShottext, headShotCoins);
   endOfMissionAds();
 }
@@ -101,34 +110,34 @@ void game_manager::level_clear_episode3() {
   setMapCanvas(false);
   show(clear_screen_2, true);
   show(giftspanel, false);
-  enemycount *= MissionStatics::count;
+  enemycount = progress::saturate(std::int64_t{enemycount} * MissionStatics::count);
   showInt(enemycounttext, enemycount);
   const int m = MissionStatics::level_number_3;
   if (m >= 0 && m <= kFinalMission3 && progress::get(s, keys::level_clear_3) == m) {
     earncoins = missions::episode3Gift(m);
-    mode3Coins += missions::episode3MissionCoins(m);
+    mode3Coins = progress::saturate(std::int64_t{mode3Coins} + missions::episode3MissionCoins(m));
     progress::set(s, keys::level_load_ep_3, m + 1);
-    progress::set(s, keys::level_clear_3, m + 1);
+    progress::add(s, keys::level_clear_3, 1);
     if (s) s->flush();
   }
   showInt(giftstext, earncoins);
-  const int headShotCoins = MissionStatics::headShots * 100;
-  const int reward = earncoins + mode3Coins + headShotCoins;
+  const int headShotCoins = headShotReward();
+  const int reward = episode3Reward();
   showInt(totalreward, reward);
   showInt(HeadShottext, headShotCoins);
   // Paid on every clear, and committed at once: the cleared count above already moved on, so
   // coins lost to a crash here would never be paid again.
-  progress::set(s, keys::Dollars, progress::get(s, keys::Dollars) + reward);
+  progress::add(s, keys::Dollars, reward);
   if (s) s->flush();
   endOfMissionAds();
 }
 
 void game_manager::DoublingCoins() {
   PrefStore* s = store();
-  const int reward = earncoins + mode3Coins + MissionStatics::headShots * 100;
-  progress::set(s, keys::Dollars, progress::get(s, keys::Dollars) + reward);
+  const int reward = episode3Reward();
+  progress::add(s, keys::Dollars, reward);
   if (s) s->flush();
-  showInt(totalreward, 2 * reward);
+  showInt(totalreward, progress::saturate(2 * std::int64_t{reward}));
   show(RewardedBtn, false);
 }
 
@@ -143,7 +152,7 @@ void game_manager::Next_level() {
     return;
   }
   PrefStore* s = store();
-  progress::set(s, keys::nextlevel_load, progress::get(s, keys::nextlevel_load) + 1);
+  progress::add(s, keys::nextlevel_load, 1);
   show(loading_pannel, true);
   invoke("loading", 4);
   if (AdsManager* ads = AdsManager::Instance.get()) ads->HideBannerAd3();
@@ -160,7 +169,7 @@ void game_manager::Next_level_2() {
     return;
   }
   PrefStore* s = store();
-  progress::set(s, keys::nextlevel_load_epi_2, progress::get(s, keys::nextlevel_load_epi_2) + 1);
+  progress::add(s, keys::nextlevel_load_epi_2, 1);
   show(loading_pannel, true);
   invoke("loading", 4);
   if (AdsManager* ads = AdsManager::Instance.get()) ads->HideBannerAd3();
@@ -178,7 +187,7 @@ void game_manager::Next_level_3() {
     return;
   }
   PrefStore* s = store();
-  progress::set(s, keys::nextlevel_load_epi_3, progress::get(s, keys::nextlevel_load_epi_3) + 1);
+  progress::add(s, keys::nextlevel_load_epi_3, 1);
   show(loading_pannel, true);
   invoke("loading", 4);
   if (AdsManager* ads = AdsManager::Instance.get()) ads->HideBannerAd3();

@@ -1,5 +1,7 @@
 #include "level/mission_hooks.h"
 
+#include <cstdint>
+
 #include "engine/object.h"
 #include "engine/presentation.h"
 #include "engine/ui.h"
@@ -44,7 +46,7 @@ game_manager* mission() {
 /// Shows the box's banner, counts the head shot and hides the banner 2 seconds later.
 Sequence headShotSequence(Ref<GameObject> banner) {
   if (GameObject* b = banner.get()) b->setActive(true);
-  MissionStatics::headShots += 1;
+  MissionStatics::headShots = progress::saturate(std::int64_t{MissionStatics::headShots} + 1);
   co_await waitSeconds(2);
   if (GameObject* b = banner.get()) b->setActive(false);
 }

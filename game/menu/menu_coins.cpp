@@ -35,7 +35,7 @@ void menu_manger::HandleShowResultCoins(ShowResult result) {
   // Once per visit even when a second show reaches here (a button the scene never greys out).
   if (result != ShowResult::Finished || rewardedFlag) return;
   PrefStore* s = store();
-  progress::set(s, keys::Dollars, progress::get(s, keys::Dollars) + coinVideoReward);
+  progress::add(s, keys::Dollars, coinVideoReward);
   // A watched video is paid for good: a crash before the next scene load must not take it back.
   if (s) s->flush();
   if (Button* b = rewardCoinsBtn.get()) b->interactable = false;

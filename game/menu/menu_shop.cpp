@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/log.h"
 #include "engine/object.h"
@@ -149,8 +150,8 @@ void menu_manger::BuyButton() {
     Select_menuitem(kCoinPage);
     return;
   }
-  progress::set(s, keys::Dollars, D - P);
-  if (Text* t = CashCountTop.get()) t->setInt(D - P);
+  const int left = progress::add(s, keys::Dollars, -std::int64_t{P});
+  if (Text* t = CashCountTop.get()) t->setInt(left);
   showItemControls(true);
   unlockguns();
 }

@@ -49,6 +49,15 @@ void set(PrefStore* store, const SavedKey& k, std::int32_t value) {
   if (store) store->set(k.name, value);
 }
 
+std::int32_t add(PrefStore* store, const SavedKey& k, std::int64_t delta) {
+  // Any delta this large saturates whatever the stored value; bounding it keeps the sum in range.
+  constexpr std::int64_t kBound = std::int64_t{1} << 40;
+  delta = delta < -kBound ? -kBound : (delta > kBound ? kBound : delta);
+  const std::int32_t value = saturate(std::int64_t{get(store, k)} + delta);
+  set(store, k, value);
+  return value;
+}
+
 void erase(PrefStore* store, const SavedKey& k) {
   if (store) store->erase(k.name);
 }

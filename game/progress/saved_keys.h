@@ -100,6 +100,17 @@ std::int32_t get(const PrefStore* store, const SavedKey& k);
 void set(PrefStore* store, const SavedKey& k, std::int32_t value);
 /// Deletes `k`; does nothing without a store.
 void erase(PrefStore* store, const SavedKey& k);
+/// Adds `delta` to `k` and returns the value written. The sum saturates at the 32-bit limits:
+/// a balance at the top stays there rather than wrapping to a large debt. Without a store it
+/// writes nothing and returns the saturated `delta` as if `k` had read 0.
+std::int32_t add(PrefStore* store, const SavedKey& k, std::int64_t delta);
+
+/// `v` clamped to the 32-bit range: for counts and coin totals computed in 64 bits.
+constexpr std::int32_t saturate(std::int64_t v) {
+  constexpr std::int64_t lo = INT32_MIN;
+  constexpr std::int64_t hi = INT32_MAX;
+  return static_cast<std::int32_t>(v < lo ? lo : (v > hi ? hi : v));
+}
 }  // namespace progress
 
 }  // namespace sl

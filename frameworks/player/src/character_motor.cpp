@@ -16,6 +16,9 @@ namespace {
 constexpr float kGroundSlack = 0.15f;
 // Kept between the capsule and a wall so that the next frame's ray starts outside it.
 constexpr float kSkin = 0.02f;
+// Sub-steps of one frame: 100 s of game time (a 1 s frame at the highest time scale) in steps of
+// 0.02 s.
+constexpr float kMaxSubSteps = 5000;
 }  // namespace
 
 void CharacterMotor::awake() {
@@ -42,7 +45,7 @@ float CharacterMotor::radius() const {
 }
 
 void CharacterMotor::update() {
-  const float dt = time().deltaTime;
+  const float frameDt = time().deltaTime;
   PlayerControls* in = controls_.get();
   const bool locked = !in || inputStopped || (player_ && player_->paused);
   inputX = locked ? 0 : std::clamp(in->move.x, -1.0f, 1.0f);
@@ -53,11 +56,24 @@ void CharacterMotor::update() {
   const bool moving = inputX != 0 || inputY != 0;
   proneMove = prone && moving;
 
+  // The ground ray reaches as far as the velocity at the start of a step falls; gravity adds to
+  // that during the step, which the ground slack absorbs only for short steps. A long frame (a
+  // high time scale) is therefore walked in sub-steps of at most one fixed step.
+  const float maxStep = time().fixedDeltaTime;
+  int steps = 1;
+  if (maxStep > 0 && frameDt > maxStep)
+    steps = static_cast<int>(std::min(std::ceil(frameDt / maxStep), kMaxSubSteps));
+  const float dt = frameDt / static_cast<float>(steps);
+  const bool jumpPress = !locked && in->jumpPress;
+  for (int i = 0; i < steps; ++i) step(dt, jumpPress && i == 0);
+}
+
+void CharacterMotor::step(float dt, bool jumpPress) {
   PhysicsWorld* physics = PhysicsWorld::of(world());
   GameObject& self = gameObject();
   const float half = halfHeight();
 
-  // Ground: a ray down from the capsule centre, long enough for this frame's fall.
+  // Ground: a ray down from the capsule centre, long enough for this step's fall.
   if (physics) {
     RaycastHit hit;
     const float reach = half + kGroundSlack + std::max(0.0f, -velocity.y * dt);
@@ -80,7 +96,7 @@ void CharacterMotor::update() {
   }
 
   canRun = sprintActive && grounded && inputY > 0;
-  if (grounded && !locked && in->jumpPress && !crouched && !prone) {
+  if (grounded && jumpPress && !crouched && !prone) {
     velocity.y = jumpSpeed;
     grounded = false;
     canRun = false;

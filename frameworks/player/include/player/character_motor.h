@@ -59,6 +59,8 @@ class CharacterMotor : public Component {
   static void describe(TypeBuilder<CharacterMotor>& t);
 
  private:
+  /// One movement step of `dt` game seconds; `jumpPress` starts a jump from the ground.
+  void step(float dt, bool jumpPress);
   void moveHorizontally(const Vec3& delta);
   Ref<PlayerControls> controls_;
   Ref<PlayerCharacter> player_;
