@@ -143,6 +143,33 @@ TEST_F(RunnerTest, FlushedValuesSurviveSigkill) {
   EXPECT_EQ(get("level_load"), 7);
 }
 
+TEST_F(RunnerTest, ASecondRunnerOnAHeldStoreShowsItsProgressAndSavesNothing) {
+  Runner first(flags());
+  first.send("set prefs.Dollars 700");
+  first.send("flush");
+  first.answer();
+  ASSERT_EQ(first.answer()["ok"], true);
+  first.send("committed");
+  EXPECT_EQ(first.answer()["heldElsewhere"], false);
+
+  Runner second(flags());
+  second.send("committed");
+  nlohmann::json c = second.answer();
+  EXPECT_EQ(c["heldElsewhere"], true) << c.dump();
+  second.send("get prefs.Dollars");
+  EXPECT_EQ(second.answer()["value"], 700) << "the saved progress still shows";
+  second.send("set prefs.Dollars 5");
+  second.answer();
+  second.send("flush");
+  EXPECT_NE(second.answer()["ok"], true) << "a write the store cannot make is not acknowledged";
+  second.closeInput();
+  EXPECT_EQ(second.wait(), 1) << "a run with a refused command ends with 1";
+
+  first.signal(SIGKILL);
+  first.wait();
+  EXPECT_EQ(get("Dollars"), 700) << "the second runner wrote nothing, not even at its exit";
+}
+
 TEST_F(RunnerTest, UnusableStoreFileIsKeptAsideAndTheRunGoesOn) {
   std::FILE* f = std::fopen((data.path() / "p.sqlite3").c_str(), "w");
   std::fputs("this is not a database, it is a note", f);

@@ -40,6 +40,8 @@ constexpr float kLabelFontPixels = 64;
 constexpr int64_t kWarmupFrames = 10;
 // How long the note saying where a screenshot went stays on screen.
 constexpr double kNoteSeconds = 4;
+// How long the note saying that another copy holds the save stays on screen.
+constexpr double kHeldElsewhereNoteSeconds = 12;
 
 }  // namespace
 
@@ -137,6 +139,13 @@ bool DesktopClient::open(std::string& error) {
   if (touchMode_)
     app_.log().write(options_.touch ? "desktop: touch controls on (--touch)"
                                     : "desktop: touch controls on (a touch screen is present)");
+  // The store's log line goes to a terminal the player may not see; the window says it too.
+  if (app_.prefs().heldElsewhere()) {
+    note_.show(
+        "Another copy of Strikeline is running on this save: progress made in this "
+        "window is not saved",
+        app_.world().time().realTime + kHeldElsewhereNoteSeconds);
+  }
   return true;
 }
 

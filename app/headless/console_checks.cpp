@@ -67,6 +67,7 @@ void addCheckCommands(Console& con) {
                    out["onDisk"] = onDisk;
                    out["pending"] = store.pendingCount();
                    out["loads"] = con.world().loadsCompleted();
+                   out["heldElsewhere"] = store.heldElsewhere();
                    return true;
                  });
 }
