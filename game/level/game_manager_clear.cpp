@@ -63,19 +63,19 @@ void game_manager::clearEpisode(int episode) {
   const EpisodeKeys& k = episode == 1 ? kEpisode1 : kEpisode2;
   const int m = episode == 1 ? MissionStatics::level_number : MissionStatics::level_number_2;
   PrefStore* s = store();
-  setMapCanvas(false);
+  showMap(false);
   show(episode == 1 ? clear_screen : clear_screen_2, true);
   enemycount *= MissionStatics::count;
   showInt(enemycounttext, enemycount);
 
   const int headShotCoins = MissionStatics::headShots * 100;
+  const missions::MissionTable& table = missionTable();
   // First clear of missions 0 to 18: the cleared count is exactly this mission.
   if (m >= 0 && m < kFinalMission && progress::get(s, k.cleared) == m) {
+    const int reward = headShotCoins + table.firstClearReward(episode, m);
     progress::set(s, k.playNext, m + 1);
     progress::set(s, k.cleared, m + 1);
-    progress::set(
-        s, keys::Dollars,
-        progress::get(s, keys::Dollars) + headShotCoins + missions::firstClearReward(episode, m));
+    progress::set(s, keys::Dollars, progress::get(s, keys::Dollars) + reward);
     if (s) s->flush();
   }
   // The final mission leaves the cleared count at 19, so every clear of it pays again.
@@ -84,9 +84,8 @@ void game_manager::clearEpisode(int episode) {
     stopAllSequences();
     leaveFor(kMenuScene);
     if (episode == 1) progress::set(s, keys::Episode2, 2);
-    progress::set(s, keys::Dollars,
-                  progress::get(s, keys::Dollars) + headShotCoins +
-                      missions::firstClearReward(episode, kFinalMission));
+    const int reward = headShotCoins + table.firstClearReward(episode, kFinalMission);
+    progress::set(s, keys::Dollars, progress::get(s, keys::Dollars) + reward);
     if (s) s->flush();
   }
   showInt(totalreward, (counter + MissionStatics::headShots) * 100 + enemycount);
@@ -98,15 +97,16 @@ void game_manager::level_clear_episode3() {
   clearBegun = true;
   normalSpeed();
   PrefStore* s = store();
-  setMapCanvas(false);
+  showMap(false);
   show(clear_screen_2, true);
   show(giftspanel, false);
   enemycount *= MissionStatics::count;
   showInt(enemycounttext, enemycount);
   const int m = MissionStatics::level_number_3;
   if (m >= 0 && m <= kFinalMission3 && progress::get(s, keys::level_clear_3) == m) {
-    earncoins = missions::episode3Gift(m);
-    mode3Coins += missions::episode3MissionCoins(m);
+    const missions::MissionTable& table = missionTable();
+    earncoins = table.episode3Gift(m);
+    mode3Coins += table.episode3MissionCoins(m);
     progress::set(s, keys::level_load_ep_3, m + 1);
     progress::set(s, keys::level_clear_3, m + 1);
     if (s) s->flush();
@@ -145,7 +145,7 @@ void game_manager::Next_level() {
   PrefStore* s = store();
   progress::set(s, keys::nextlevel_load, progress::get(s, keys::nextlevel_load) + 1);
   show(loading_pannel, true);
-  invoke("loading", 4);
+  later(&game_manager::loading, 4);
   if (AdsManager* ads = AdsManager::Instance.get()) ads->HideBannerAd3();
 }
 
@@ -162,7 +162,7 @@ void game_manager::Next_level_2() {
   PrefStore* s = store();
   progress::set(s, keys::nextlevel_load_epi_2, progress::get(s, keys::nextlevel_load_epi_2) + 1);
   show(loading_pannel, true);
-  invoke("loading", 4);
+  later(&game_manager::loading, 4);
   if (AdsManager* ads = AdsManager::Instance.get()) ads->HideBannerAd3();
 }
 
@@ -180,7 +180,7 @@ void game_manager::Next_level_3() {
   PrefStore* s = store();
   progress::set(s, keys::nextlevel_load_epi_3, progress::get(s, keys::nextlevel_load_epi_3) + 1);
   show(loading_pannel, true);
-  invoke("loading", 4);
+  later(&game_manager::loading, 4);
   if (AdsManager* ads = AdsManager::Instance.get()) ads->HideBannerAd3();
 }
 
