@@ -139,7 +139,8 @@ TEST_P(MissionSceneTest, OnlyItsGroupIsShownAndHoldsTheTablesCountedSoldiers) {
   const MissionCase& c = GetParam();
   const auto row = shippedTable().start(c.episode->number, c.mission);
   ASSERT_TRUE(row);
-  ASSERT_EQ(groups().size(), static_cast<std::size_t>(shippedTable().missionCount(c.episode->number)));
+  ASSERT_EQ(groups().size(),
+            static_cast<std::size_t>(shippedTable().missionCount(c.episode->number)));
   for (std::size_t i = 0; i < groups().size(); ++i) {
     ASSERT_TRUE(groups()[i]) << "group " << i;
     EXPECT_EQ(groups()[i]->activeSelf(), static_cast<int>(i) == c.mission) << "group " << i;

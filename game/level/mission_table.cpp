@@ -92,9 +92,9 @@ struct TableReader {
     for (std::size_t i = 0; i < alt.size(); ++i) {
       const std::string where = "alternate[" + std::to_string(i) + "]";
       onlyKeys(alt[i], where, {"enemies", "position", "heading"});
-      t.alternate_.push_back(AltStart{whole(alt[i], where, "enemies", 0), position(alt[i], where),
-                                      single(member(alt[i], where, "heading"),
-                                             at(where, "heading"))});
+      t.alternate_.push_back(
+          AltStart{whole(alt[i], where, "enemies", 0), position(alt[i], where),
+                   single(member(alt[i], where, "heading"), at(where, "heading"))});
     }
     return t;
   }
@@ -200,8 +200,7 @@ std::optional<MissionStart> MissionTable::start(int episode, int mission) const 
 }
 
 int MissionTable::missionCount(int episode) const {
-  return episode >= 1 && episode <= kEpisodes ? static_cast<int>(episodes_[episode - 1].size())
-                                              : 0;
+  return episode >= 1 && episode <= kEpisodes ? static_cast<int>(episodes_[episode - 1].size()) : 0;
 }
 
 int MissionTable::firstClearReward(int episode, int mission) const {
