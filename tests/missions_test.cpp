@@ -19,6 +19,7 @@
 #include "engine/object.h"
 #include "engine/presentation.h"
 #include "engine/ui.h"
+#include "level/bullet_follow_action.h"
 #include "level/game_manager_2.h"
 #include "level/level_types.h"
 #include "level/mission_table.h"
@@ -275,9 +276,9 @@ TEST(MissionTableFile, ControllersWithoutATableLeaveThePlayerAndTheCount) {
   resetMissionStatics();
 }
 
-// Each controller schedules its own operations by member; every name of its table must be one
-// of its registered operations that takes no argument, or the call would be dropped.
-TEST(MissionTableFile, EveryOperationAControllerSchedulesOnItselfIsRegistered) {
+// The controllers and the kill-shot rig schedule their own operations by member; every name of
+// their tables must be a registered operation that takes no argument, or the call would drop.
+TEST(OwnOperations, EveryOperationALevelTypeSchedulesOnItselfIsRegistered) {
   TypeRegistry reg;
   registerLevelTypes(reg);
   const TypeInfo* gm = reg.of<game_manager>();
@@ -290,6 +291,12 @@ TEST(MissionTableFile, EveryOperationAControllerSchedulesOnItselfIsRegistered) {
   for (const auto& o : kGameManager2OwnOps) {
     ASSERT_NE(alt->op(o.name), nullptr) << o.name;
     EXPECT_EQ(alt->op(o.name)->arg, ArgKind::None) << o.name;
+  }
+  const TypeInfo* rig = reg.of<bullet_follow_action>();
+  ASSERT_NE(rig, nullptr);
+  for (const auto& o : kBulletFollowOwnOps) {
+    ASSERT_NE(rig->op(o.name), nullptr) << o.name;
+    EXPECT_EQ(rig->op(o.name)->arg, ArgKind::None) << o.name;
   }
 }
 

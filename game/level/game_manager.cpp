@@ -28,7 +28,8 @@ using refs::show;
 }  // namespace
 
 void game_manager::awake() {
-  wakeCore(kGameManagerOwnOps);
+  wakeCore();
+  ownOps_.resolve(*this, kGameManagerOwnOps);
   setUp();
 }
 
@@ -194,7 +195,7 @@ void game_manager::MainStaticAd() {
 }
 
 void game_manager::later(void (game_manager::*member)(), double delay) {
-  MissionCore::later(kGameManagerOwnOps, member, delay);
+  ownOps_.later(*this, kGameManagerOwnOps, member, delay);
 }
 
 void game_manager::normalSpeed() {
@@ -310,7 +311,7 @@ void game_manager::describe(TypeBuilder<game_manager>& t) {
       .op("Next_level_2", &game_manager::Next_level_2)
       .op("Next_level_3", &game_manager::Next_level_3)
       .op("DoublingCoins", &game_manager::DoublingCoins);
-  describeOwnOps(t, kGameManagerOwnOps);
+  OwnOps<game_manager, 4>::describe(t, kGameManagerOwnOps);
 }
 
 }  // namespace sl

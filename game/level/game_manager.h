@@ -10,6 +10,7 @@
 
 #include "engine/registry.h"
 #include "level/mission_core.h"
+#include "level/own_ops.h"
 
 namespace sl {
 
@@ -102,10 +103,12 @@ class game_manager : public MissionCore {
   void clearEpisode(int episode);
   /// Schedules one of this controller's own operations (`kGameManagerOwnOps`).
   void later(void (game_manager::*member)(), double delay);
+
+  OwnOps<game_manager, 4> ownOps_;
 };
 
 /// What game_manager schedules on itself.
-inline constexpr std::array<OwnOp<game_manager>, 4> kGameManagerOwnOps{{
+inline constexpr OwnOpTable<game_manager, 4> kGameManagerOwnOps{{
     {"showgifts_panel", &game_manager::showgifts_panel},
     {"level_clear", &game_manager::level_clear},
     {"level_clear_episode2", &game_manager::level_clear_episode2},

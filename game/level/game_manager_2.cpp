@@ -30,7 +30,8 @@ using refs::show;
 }  // namespace
 
 void Game_manager_2::awake() {
-  wakeCore(kGameManager2OwnOps);
+  wakeCore();
+  ownOps_.resolve(*this, kGameManager2OwnOps);
   PrefStore* s = store();
   level_number = progress::get(s, keys::nextlevel_load);
   level_number_2 = progress::get(s, keys::nextlevel_load_epi_2);
@@ -133,7 +134,7 @@ void Game_manager_2::clearEpisode(bool episode2) {
 }
 
 void Game_manager_2::later(void (Game_manager_2::*member)(), double delay) {
-  MissionCore::later(kGameManager2OwnOps, member, delay);
+  ownOps_.later(*this, kGameManager2OwnOps, member, delay);
 }
 
 void Game_manager_2::home() {
@@ -212,7 +213,7 @@ void Game_manager_2::describe(TypeBuilder<Game_manager_2>& t) {
       .op("Next_level", &Game_manager_2::Next_level)
       .op("Next_level_2", &Game_manager_2::Next_level_2)
       .op("Restart", &Game_manager_2::Restart);
-  describeOwnOps(t, kGameManager2OwnOps);
+  OwnOps<Game_manager_2, 3>::describe(t, kGameManager2OwnOps);
 }
 
 }  // namespace sl

@@ -8,6 +8,7 @@
 
 #include "engine/registry.h"
 #include "level/mission_core.h"
+#include "level/own_ops.h"
 
 namespace sl {
 
@@ -72,10 +73,12 @@ class Game_manager_2 : public MissionCore {
   void nextMission(bool episode2);
   /// Schedules one of this controller's own operations (`kGameManager2OwnOps`).
   void later(void (Game_manager_2::*member)(), double delay);
+
+  OwnOps<Game_manager_2, 3> ownOps_;
 };
 
 /// What Game_manager_2 schedules on itself.
-inline constexpr std::array<OwnOp<Game_manager_2>, 3> kGameManager2OwnOps{{
+inline constexpr OwnOpTable<Game_manager_2, 3> kGameManager2OwnOps{{
     {"level_clear", &Game_manager_2::level_clear},
     {"level_clear_episode2", &Game_manager_2::level_clear_episode2},
     {"loading", &Game_manager_2::loading},

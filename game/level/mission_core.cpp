@@ -5,7 +5,6 @@
 
 #include "ads/ads_manager.h"
 #include "engine/object.h"
-#include "engine/scheduler.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "player/first_person_camera.h"
@@ -32,17 +31,6 @@ PrefStore* MissionCore::store() const {
 void MissionCore::wakeCore() {
   table_ = missions::MissionTable::load(world().contentDir(), world().log());
   fleshTag_ = world().tagId("Flesh");
-}
-
-void MissionCore::schedule(std::size_t slot, const char* name, double delay) {
-  const int op = ownOps_[slot];
-  // Unresolved only when the table and the registration disagree: the call by name then
-  // writes the engine's line naming the missing operation.
-  if (op < 0) {
-    invoke(name, delay);
-    return;
-  }
-  world().scheduler().invoke(*this, op, delay);
 }
 
 void MissionCore::armPlayer() {

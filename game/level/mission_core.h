@@ -1,13 +1,10 @@
 #pragma once
 /// What the two mission controllers share: their scene references, the countdown and its
 /// label, the enemies list, the player's arming, the pause, resume and fail screens, the way
-/// out of the scene, the head-shot banner and the calls each schedules on itself. Each
+/// out of the scene and the head-shot banner. Each
 /// controller derives from it, registers the shared fields under its own type's name and
 /// keeps what only it does (its statics, its clears, its score) to itself.
 
-#include <array>
-#include <cassert>
-#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -24,15 +21,6 @@ class Image;
 class PlayerCharacter;
 class PrefStore;
 class Text;
-
-/// An operation a controller schedules on itself after a delay: the member it runs beside the
-/// name it is registered under. The controller registers its operations from its table, finds
-/// each name once when it wakes and schedules by member, so no call spells a name.
-template <class T>
-struct OwnOp {
-  const char* name;
-  void (T::*member)();
-};
 
 class MissionCore : public Component {
  public:
@@ -90,29 +78,8 @@ class MissionCore : public Component {
   /// The mission tables, read when the controller woke.
   const missions::MissionTable& missionTable() const { return table_; }
 
-  /// Reads the mission tables, looks the "Flesh" tag up once, and each operation of `ops`
-  /// among the type's own.
-  template <class T, std::size_t N>
-  void wakeCore(const std::array<OwnOp<T>, N>& ops) {
-    static_assert(N <= kMaxOwnOps);
-    wakeCore();
-    for (std::size_t i = 0; i < N; ++i) {
-      ownOps_[i] = type().opIndex(ops[i].name);
-      assert(ownOps_[i] >= 0 && "an own-call table names an operation the type does not have");
-    }
-  }
-  /// Registers the operations of `ops` under their names.
-  template <class T, class Builder, std::size_t N>
-  static void describeOwnOps(Builder& t, const std::array<OwnOp<T>, N>& ops) {
-    for (const OwnOp<T>& o : ops) t.op(o.name, o.member);
-  }
-  /// Schedules `member`, an operation of `ops`, after `delay` seconds of game time.
-  template <class T, std::size_t N>
-  void later(const std::array<OwnOp<T>, N>& ops, void (T::*member)(), double delay) {
-    for (std::size_t i = 0; i < N; ++i)
-      if (ops[i].member == member) return schedule(i, ops[i].name, delay);
-    assert(false && "only the operations of the own-call table are scheduled");
-  }
+  /// Reads the mission tables and looks the "Flesh" tag up once.
+  void wakeCore();
 
   /// Finds the player component and hands the player every weapon with full ammunition.
   void armPlayer();
@@ -146,16 +113,11 @@ class MissionCore : public Component {
   static void showOnly(const std::vector<Ref<GameObject>>& groups, int current);
 
  private:
-  static constexpr std::size_t kMaxOwnOps = 4;
-  void wakeCore();
-  void schedule(std::size_t slot, const char* name, double delay);
-
   MapSwitch map_;
   missions::MissionTable table_;
   int fleshTag_ = -1;
   std::vector<GameObject*> fleshScratch_;
   TimerText timerText_{};
-  std::array<int, kMaxOwnOps> ownOps_{-1, -1, -1, -1};
 };
 
 }  // namespace sl
