@@ -43,7 +43,7 @@ class MissionTable {
   /// deeper than content may, or breaks the table's shape anywhere gives the empty table and
   /// one clause in `error`: a table is taken whole or not at all.
   static MissionTable read(const std::filesystem::path& file, std::string& error);
-  /// `missions.json` of the content folder; a bad file is logged once and gives the empty
+  /// `missions.json` of the content folder; a bad file writes one error line and gives the empty
   /// table, under which every mission runs as one without a row.
   static MissionTable load(const std::filesystem::path& contentDir, Log& log);
 
