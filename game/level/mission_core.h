@@ -1,9 +1,9 @@
 #pragma once
-/// What the two mission controllers share: their scene references, the countdown and its
-/// label, the enemies list, the player's arming, the pause, resume and fail screens, the way
-/// out of the scene and the head-shot banner. Each
-/// controller derives from it, registers the shared fields under its own type's name and
-/// keeps what only it does (its statics, its clears, its score) to itself.
+/// What the two mission controllers share: their scene references, the mission tables, the
+/// countdown and its label, the enemies list, the player's arming, the pause, resume and fail
+/// screens, the way out of the scene and the head-shot banner. Each controller derives from it,
+/// registers the shared fields under its own type's name and keeps what only it does (its
+/// statics, its clears, its score) to itself.
 
 #include <string_view>
 #include <vector>
