@@ -136,7 +136,10 @@ nlohmann::json soldier(int index, Vec3 pos, float yaw) {
 /// The reference mission. Group 10 stands ahead of mission 10's player start, facing away
 /// from the player so that nobody fights; the other groups wait elsewhere.
 std::string referenceMissionScene() {
-  const auto row = missions::start(1, kShownGroup);
+  std::string error;
+  const auto table =
+      missions::MissionTable::read(std::string(SL_CONTENT_DIR) + "/missions.json", error);
+  const auto row = table.start(1, kShownGroup);
   const Vec3 start = row ? row->position : Vec3{};
   const float yaw = row ? row->yaw : 0;
   const Quat facing = Quat::euler(0, yaw, 0);

@@ -14,6 +14,7 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "level/game_manager_2.h"
+#include "level/mission_table.h"
 #include "level/next_enemies.h"
 #include "player/character_motor.h"
 #include "player/player_character.h"
@@ -25,7 +26,18 @@ namespace sl::test {
 namespace {
 
 constexpr const char* kScene = "episode1_alt";
-constexpr float kGround = 0.4812282f;
+
+/// The shipped mission tables, as the controllers read them.
+const missions::MissionTable& shippedTable() {
+  static const missions::MissionTable table = [] {
+    std::string error;
+    missions::MissionTable t =
+        missions::MissionTable::read(std::string(SL_CONTENT_DIR) + "/missions.json", error);
+    EXPECT_EQ(error, "");
+    return t;
+  }();
+  return table;
+}
 
 bool shown(const Ref<GameObject>& o) {
   return o && o->activeInHierarchy();
@@ -106,76 +118,68 @@ class AltMission : public ::testing::Test {
 
 // ---- Creation: the placement table ----
 
-struct Row {
-  int mission;
-  int count;
-  Vec3 position;
-  float heading;
-};
-
-void PrintTo(const Row& r, std::ostream* os) {
-  *os << "mission " << r.mission;
-}
-
-class AltPlacement : public AltMission, public ::testing::WithParamInterface<Row> {};
+class AltPlacement : public AltMission, public ::testing::WithParamInterface<int> {};
 
 TEST_P(AltPlacement, PlacesThePlayerCountsTheEnemiesAndShowsAGroupOfThatMany) {
-  const Row& r = GetParam();
-  ASSERT_TRUE(play(1, r.mission));
+  const int mission = GetParam();
+  const auto row = shippedTable().altStart(mission);
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(play(1, mission));
   Game_manager_2& c = gm();
-  EXPECT_EQ(c.level_number, r.mission);
-  EXPECT_EQ(c.count, r.count);
-  EXPECT_EQ(text(c.enemy_no), std::to_string(r.count));
+  EXPECT_EQ(c.level_number, mission);
+  EXPECT_EQ(c.count, row->count);
+  EXPECT_EQ(text(c.enemy_no), std::to_string(row->count));
 
+  // The rig is placed exactly; its motor then settles it onto the floor.
   const Vec3 at = c.player->position();
-  EXPECT_NEAR(at.x, r.position.x, 1e-3);
-  EXPECT_NEAR(at.z, r.position.z, 1e-3);
-  EXPECT_NEAR(at.y, r.position.y, 0.05);
+  EXPECT_FLOAT_EQ(at.x, row->position.x);
+  EXPECT_FLOAT_EQ(at.z, row->position.z);
+  EXPECT_NEAR(at.y, row->position.y, 0.05);
   const CharacterMotor* motor = c.player->getComponent<CharacterMotor>();
   ASSERT_NE(motor, nullptr);
   EXPECT_TRUE(motor->grounded) << "the start stands on the scene's floor";
   const Vec3 f = c.player->forward();
-  EXPECT_NEAR(f.x, std::sin(r.heading * kDegToRad), 1e-3);
-  EXPECT_NEAR(f.z, std::cos(r.heading * kDegToRad), 1e-3);
+  EXPECT_NEAR(f.x, std::sin(row->heading * kDegToRad), 1e-3);
+  EXPECT_NEAR(f.z, std::cos(row->heading * kDegToRad), 1e-3);
 
   ASSERT_EQ(c.levels.size(), 15u);
   for (std::size_t k = 0; k < c.levels.size(); ++k)
-    EXPECT_EQ(shown(c.levels[k]), static_cast<int>(k) == r.mission) << "group " << k;
-  // The group holds the table's count of soldiers, each reporting its death to this
-  // controller and its head shots to the scene's banner.
-  const auto group = soldiers(c.levels[static_cast<std::size_t>(r.mission)]);
-  ASSERT_EQ(group.size(), static_cast<std::size_t>(r.count));
+    EXPECT_EQ(shown(c.levels[k]), static_cast<int>(k) == mission) << "group " << k;
+  // The group holds the table's count of soldiers, each with a counter that reports its death
+  // itself (the scene binds nothing for it) and its head shots to the scene's banner.
+  const auto group = soldiers(c.levels[static_cast<std::size_t>(mission)]);
+  ASSERT_EQ(group.size(), static_cast<std::size_t>(row->count));
   for (SoldierHealth* s : group) {
     SCOPED_TRACE(s->gameObject().path());
     const NextEnemies* counter = s->gameObject().getComponent<NextEnemies>();
     ASSERT_NE(counter, nullptr);
-    ASSERT_EQ(counter->onDie.size(), 1u);
-    EXPECT_EQ(counter->onDie[0].target.get(), &c.gameObject());
-    EXPECT_EQ(counter->onDie[0].component, "Game_manager_2");
-    EXPECT_EQ(counter->onDie[0].op, "die");
+    EXPECT_TRUE(counter->onDie.empty());
     const EnemyHitBox* head = MissionApp::headBox(*s);
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->headshot.get(), c.headshot.get());
   }
 }
 
-// Headings as stored: 440.1, -414.262 and 549.048 turn the player as 80.1, 305.738 and 189.048.
-INSTANTIATE_TEST_SUITE_P(Table, AltPlacement,
-                         ::testing::Values(Row{0, 5, {-6.15f, kGround, -1.78f}, 287.1f},
-                                           Row{1, 8, {-69.1f, kGround, -17.1f}, 440.1f},
-                                           Row{2, 9, {2.09f, kGround, -30.31f}, -414.262f},
-                                           Row{3, 10, {-69.1f, kGround, 80.1f}, 549.048f},
-                                           Row{4, 11, {-6.15f, kGround, -1.78f}, 287.1f},
-                                           Row{5, 12, {-69.1f, kGround, -17.1f}, 440.1f},
-                                           Row{6, 13, {2.09f, kGround, -30.31f}, -414.262f},
-                                           Row{7, 14, {-69.1f, kGround, 72}, 549.048f},
-                                           Row{8, 15, {-6.15f, kGround, -1.78f}, 287.1f},
-                                           Row{9, 16, {-69.1f, kGround, -17.1f}, 440.1f},
-                                           Row{10, 17, {2.09f, kGround, -30.31f}, -414.262f},
-                                           Row{11, 18, {-69.1f, kGround, 72}, 549.048f},
-                                           Row{12, 19, {-6.15f, kGround, -1.78f}, 287.1f},
-                                           Row{13, 20, {-69.1f, kGround, -17.1f}, 440.1f},
-                                           Row{14, 21, {2.09f, kGround, -30.31f}, -414.262f}));
+INSTANTIATE_TEST_SUITE_P(Table, AltPlacement, ::testing::Range(0, 15));
+
+// Two rows of the table as designed, and a heading beyond 360 that turns as its remainder.
+TEST_F(AltMission, TheTablesStartsAreTheDesignedOnes) {
+  const auto m3 = shippedTable().altStart(3);
+  ASSERT_TRUE(m3);
+  EXPECT_EQ(m3->position.x, -69.1f);
+  EXPECT_EQ(m3->position.z, 80.1f);
+  EXPECT_EQ(m3->heading, 549.048f);
+  const auto m14 = shippedTable().altStart(14);
+  ASSERT_TRUE(m14);
+  EXPECT_EQ(m14->position.x, 2.09f);
+  EXPECT_EQ(m14->position.z, -30.31f);
+  EXPECT_EQ(m14->heading, -414.262f);
+  ASSERT_EQ(shippedTable().altCount(), 15);
+  const int counts[15] = {5, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+  for (int k = 0; k < 15; ++k) EXPECT_EQ(shippedTable().altStart(k)->count, counts[k]) << k;
+  EXPECT_FALSE(shippedTable().altStart(15));
+  EXPECT_FALSE(shippedTable().altStart(-1));
+}
 
 TEST_F(AltMission, AMissionOutsideTheTableKeepsTheScenesCountAndThePlayersPlace) {
   ASSERT_TRUE(play(1, 0));
@@ -208,8 +212,10 @@ TEST_F(AltMission, EpisodeTwoPlacesByTheEpisodeOneNumberAndShowsBothGroups) {
   Game_manager_2& c = gm();
   EXPECT_EQ(c.count, 5);
   EXPECT_EQ(c.level_number_2, 5);
-  EXPECT_NEAR(c.player->position().x, -6.15f, 1e-3);
-  EXPECT_NEAR(c.player->position().z, -1.78f, 1e-3);
+  const auto row = shippedTable().altStart(0);
+  ASSERT_TRUE(row);
+  EXPECT_FLOAT_EQ(c.player->position().x, row->position.x);
+  EXPECT_FLOAT_EQ(c.player->position().z, row->position.z);
   ASSERT_EQ(c.levels_2.size(), 15u);
   for (std::size_t k = 0; k < 15; ++k) {
     EXPECT_EQ(shown(c.levels_2[k]), k == 5) << "episode-2 group " << k;
@@ -286,6 +292,10 @@ TEST_F(AltMission, TheSoldiersDeathsCountDownThroughTheirCounters) {
   Game_manager_2& c = gm();
   auto group = soldiers(c.levels[0]);
   ASSERT_EQ(group.size(), 5u);
+  for (std::size_t i = 0; i < 4; ++i) group[i]->applyDamage(1000);
+  EXPECT_EQ(c.count, 1);
+  // Shots into the dead run their death checks again; each soldier counts once all the same,
+  // so a corpse never clears a mission with a soldier still standing.
   for (std::size_t i = 0; i < 4; ++i) group[i]->applyDamage(1000);
   EXPECT_EQ(c.count, 1);
   m.step();

@@ -30,6 +30,18 @@
 namespace sl::test {
 namespace {
 
+/// The shipped mission tables, as the controllers read them.
+const missions::MissionTable& shippedTable() {
+  static const missions::MissionTable table = [] {
+    std::string error;
+    missions::MissionTable t =
+        missions::MissionTable::read(std::string(SL_CONTENT_DIR) + "/missions.json", error);
+    EXPECT_EQ(error, "");
+    return t;
+  }();
+  return table;
+}
+
 struct Episode {
   int number;
   const char* scene;
@@ -54,7 +66,7 @@ void PrintTo(const MissionCase& c, std::ostream* os) {
 std::vector<MissionCase> allMissions() {
   std::vector<MissionCase> out;
   for (const Episode& e : kEpisodes)
-    for (int k = 0; k < missions::missionCount(e.number); ++k) out.push_back({&e, k});
+    for (int k = 0; k < shippedTable().missionCount(e.number); ++k) out.push_back({&e, k});
   return out;
 }
 
@@ -125,9 +137,10 @@ class MissionSceneTest : public ::testing::TestWithParam<MissionCase> {
 
 TEST_P(MissionSceneTest, OnlyItsGroupIsShownAndHoldsTheTablesCountedSoldiers) {
   const MissionCase& c = GetParam();
-  const auto row = missions::start(c.episode->number, c.mission);
+  const auto row = shippedTable().start(c.episode->number, c.mission);
   ASSERT_TRUE(row);
-  ASSERT_EQ(groups().size(), static_cast<std::size_t>(missions::missionCount(c.episode->number)));
+  ASSERT_EQ(groups().size(),
+            static_cast<std::size_t>(shippedTable().missionCount(c.episode->number)));
   for (std::size_t i = 0; i < groups().size(); ++i) {
     ASSERT_TRUE(groups()[i]) << "group " << i;
     EXPECT_EQ(groups()[i]->activeSelf(), static_cast<int>(i) == c.mission) << "group " << i;
@@ -151,7 +164,7 @@ TEST_P(MissionSceneTest, OnlyItsGroupIsShownAndHoldsTheTablesCountedSoldiers) {
 
 TEST_P(MissionSceneTest, ThePlayerStandsOnTheStart) {
   const MissionCase& c = GetParam();
-  const auto row = missions::start(c.episode->number, c.mission);
+  const auto row = shippedTable().start(c.episode->number, c.mission);
   ASSERT_TRUE(row);
   Vec3 where = row->position;
   Vec3 facing = Quat::euler(0, row->yaw, 0) * Vec3::forward();

@@ -5,15 +5,25 @@
 // frameworks' hook points.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/object.h"
 #include "engine/presentation.h"
 #include "engine/ui.h"
+#include "level/bullet_follow_action.h"
+#include "level/game_manager_2.h"
+#include "level/level_types.h"
+#include "level/mission_table.h"
 #include "level/next_enemies.h"
 #include "menu/menu_manger.h"
 #include "physics/physics.h"
@@ -26,7 +36,9 @@
 #include "soldiers/enemy_hit_box.h"
 #include "soldiers/soldier_ai.h"
 #include "soldiers/soldier_health.h"
+#include "store/pref_store.h"
 #include "support/mission_app.h"
+#include "support/test_support.h"
 #include "weapons/player_weapons.h"
 
 namespace sl::test {
@@ -73,6 +85,221 @@ class Missions : public ::testing::Test {
     for (std::size_t i = 0; i + spare < all.size(); ++i) all[i]->applyDamage(1000);
   }
 };
+
+// ---- The mission table file ----
+
+const std::filesystem::path kTableFile = std::filesystem::path(SL_CONTENT_DIR) / "missions.json";
+
+missions::MissionTable shipped() {
+  std::string error;
+  missions::MissionTable t = missions::MissionTable::read(kTableFile, error);
+  EXPECT_EQ(error, "");
+  return t;
+}
+
+TEST(MissionTableFile, TheShippedTableHoldsEveryMissionAsDesigned) {
+  const missions::MissionTable t = shipped();
+  const std::vector<int> counts12{4,  5,  6,  6,  7,  7,  8,  8,  9,  9,
+                                  10, 10, 11, 12, 13, 13, 14, 14, 15, 15};
+  const std::vector<int> counts3{4, 5, 6, 6, 7, 7, 8, 8, 9, 9};
+  for (int episode : {1, 2, 3}) {
+    SCOPED_TRACE(episode);
+    const std::vector<int>& want = episode == 3 ? counts3 : counts12;
+    ASSERT_EQ(t.missionCount(episode), static_cast<int>(want.size()));
+    for (int k = 0; k < t.missionCount(episode); ++k) {
+      const auto row = t.start(episode, k);
+      ASSERT_TRUE(row) << k;
+      EXPECT_EQ(row->enemies, want[static_cast<std::size_t>(k)]) << k;
+      // Missions 15 to 19 of episodes 1 and 2 start on the scene's start points, in order.
+      EXPECT_EQ(row->startPoint, episode != 3 && k >= 15 ? k - 15 : -1) << k;
+      EXPECT_EQ(row->environment, episode == 3 ? k % 2 : -1) << k;
+    }
+    EXPECT_FALSE(t.start(episode, t.missionCount(episode)));
+    EXPECT_FALSE(t.start(episode, -1));
+  }
+  EXPECT_EQ(t.missionCount(0), 0);
+  EXPECT_EQ(t.missionCount(4), 0);
+  EXPECT_EQ(t.altCount(), 15);
+  // Rows as designed, to the float: yaws stay as written beyond -360 to 360.
+  const auto e1m3 = t.start(1, 3);
+  EXPECT_EQ(e1m3->position.x, -4.2f);
+  EXPECT_EQ(e1m3->position.z, 67.0f);
+  EXPECT_EQ(e1m3->yaw, 624.5f);
+  const auto e3m5 = t.start(3, 5);
+  EXPECT_EQ(e3m5->position.x, -25.53515f);
+  EXPECT_EQ(e3m5->position.y, 8.782999f);
+  EXPECT_EQ(e3m5->position.z, 55.20449f);
+  EXPECT_EQ(e3m5->yaw, -75.0f);
+  EXPECT_EQ(t.start(2, 2)->position.y, 1.2f);
+  // Every fixed start of episodes 1 and 2 but episode 2's perches stands at one height.
+  for (int episode : {1, 2}) {
+    for (int k = 0; k < 15; ++k) {
+      const float y = t.start(episode, k)->position.y;
+      if (y == 1.2f) continue;
+      EXPECT_EQ(y, t.start(1, 0)->position.y) << episode << " " << k;
+    }
+  }
+}
+
+// Positions are single-precision floats: each decimal in the file must be the shortest one that
+// gives its float back, or the text would promise a value the game never uses.
+TEST(MissionTableFile, EveryNumberIsTheShortestFormOfItsFloat) {
+  std::ifstream in(kTableFile);
+  const nlohmann::json doc = nlohmann::json::parse(in);
+  int numbers = 0;
+  std::vector<const nlohmann::json*> stack{&doc};
+  while (!stack.empty()) {
+    const nlohmann::json* j = stack.back();
+    stack.pop_back();
+    if (j->is_structured()) {
+      for (const auto& c : *j) stack.push_back(&c);
+      continue;
+    }
+    if (!j->is_number_float()) continue;
+    ++numbers;
+    const double written = j->get<double>();
+    const float f = static_cast<float>(written);
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+    const std::string shortest(buf, end);
+    EXPECT_EQ(std::strtod(shortest.c_str(), nullptr), written)
+        << "write " << shortest << " instead of " << j->dump();
+  }
+  EXPECT_GT(numbers, 100);
+}
+
+struct BadTable {
+  const char* name;
+  /// The file's text; null for a file that is not a regular file (made by the test).
+  const char* text;
+  const char* error;
+};
+
+void PrintTo(const BadTable& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BadTableFile : public ::testing::TestWithParam<BadTable> {};
+
+/// A table whose first episode-1 row is `row`; every other list empty.
+std::string withRow(const std::string& row) {
+  return R"({"episode1": [)" + row + R"(], "episode2": [], "episode3": [], "alternate": []})";
+}
+
+TEST_P(BadTableFile, GivesTheEmptyTableAndSaysWhy) {
+  const BadTable& c = GetParam();
+  TempDir dir;
+  std::filesystem::path file = dir.path() / "missions.json";
+  const std::string name = c.name;
+  if (name == "a directory") {
+    std::filesystem::create_directories(file);
+  } else if (name == "a FIFO") {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  } else if (name == "nested too deep") {
+    file = dir.write("missions.json", std::string(300, '[') + std::string(300, ']'));
+  } else if (c.text) {
+    file = dir.write("missions.json", c.text);
+  }
+  std::string error;
+  const missions::MissionTable t = missions::MissionTable::read(file, error);
+  EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  EXPECT_EQ(t.missionCount(1), 0);
+  EXPECT_FALSE(t.start(1, 0));
+  EXPECT_EQ(t.firstClearReward(1, 0), 0);
+  EXPECT_EQ(t.altCount(), 0);
+}
+
+const std::string kGoodRow = R"({"enemies": 4, "position": [1, 2, 3], "yaw": 5, "reward": 400})";
+const std::string kTypo =
+    withRow(R"({"enemies": 4, "position": [1, 2, 3], "yaww": 5, "reward": 1})");
+const std::string kShort = withRow(R"({"enemies": 4, "position": [1, 2], "yaw": 5, "reward": 1})");
+const std::string kNegative =
+    withRow(R"({"enemies": -1, "position": [1, 2, 3], "yaw": 5, "reward": 1})");
+const std::string kBoth = withRow(R"({"enemies": 4, "startPoint": 0, "yaw": 5, "reward": 1})");
+const std::string kHuge =
+    withRow(R"({"enemies": 4, "position": [1e39, 2, 3], "yaw": 5, "reward": 1})");
+const std::string kEnv = R"({"episode1": [], "episode2": [], "alternate": [], "episode3": [
+  {"enemies": 4, "environment": "C", "position": [1, 2, 3], "yaw": 5, "gift": 1, "coins": 1}]})";
+// One bad row refuses the whole table, good rows before it included.
+const std::string kLateBad = R"({"episode1": [)" + kGoodRow + R"(], "episode2": [], "episode3": [],
+  "alternate": [{"enemies": 5, "position": [1, 2, 3]}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadTableFile,
+    ::testing::Values(BadTable{"missing", nullptr, "cannot read"},
+                      BadTable{"a directory", nullptr, "not a regular file"},
+                      BadTable{"a FIFO", nullptr, "not a regular file"},
+                      BadTable{"not JSON", "{\"episode1\": [", "not valid JSON"},
+                      BadTable{"nested too deep", nullptr, "nested deeper than 256"},
+                      BadTable{"not an object", "[]", "must be a JSON object"},
+                      BadTable{"a list missing", R"({"episode1": []})", "episode2 is missing"},
+                      BadTable{"a misspelt key", kTypo.c_str(), "episode1[0].yaww is not a key"},
+                      BadTable{"a short position", kShort.c_str(), "position must be [x, y, z]"},
+                      BadTable{"a negative count", kNegative.c_str(), "episode1[0].enemies"},
+                      BadTable{"a point and a pose", kBoth.c_str(), "one or the other"},
+                      BadTable{"beyond a float", kHuge.c_str(), "must be a finite number"},
+                      BadTable{"no such environment", kEnv.c_str(), "\"A\" or \"B\""},
+                      BadTable{"a bad last row", kLateBad.c_str(),
+                               "alternate[0].heading is missing"}));
+
+// Without a usable table each controller runs its mission as one past the table's end: the
+// player stays where the scene put it and the count is not set; the log says so once.
+TEST(MissionTableFile, ControllersWithoutATableLeaveThePlayerAndTheCount) {
+  WorldFixture f;
+  registerLevelTypes(f.registry);
+  World& w = f.make();
+  PrefStore store(f.content.path() / "prefs.sqlite3", f.log);
+  w.setService<PrefStore>(&store);
+  progress::set(&store, keys::episode, 1);
+  progress::set(&store, keys::nextlevel_load, 0);
+  resetMissionStatics();
+  MissionStatics::count = 7;
+
+  GameObject& probe = w.createObject("Probe");
+  probe.setActive(false);
+  GameObject& body = w.createObject("Player");
+  body.setPosition(Vec3{3, 4, 5});
+  auto& gm = probe.addComponent<game_manager>();
+  gm.player = &body;
+  gm.awake();
+  EXPECT_EQ(MissionStatics::count, 7);
+  EXPECT_EQ(MissionStatics::remenemy, 7);
+  EXPECT_EQ(body.position(), (Vec3{3, 4, 5}));
+  EXPECT_TRUE(f.logged("Mission table: "));
+  EXPECT_TRUE(f.logged("missions.json: cannot read"));
+
+  auto& alt = probe.addComponent<Game_manager_2>();
+  alt.player = &body;
+  alt.count = 3;
+  alt.awake();
+  EXPECT_EQ(alt.count, 3);
+  EXPECT_EQ(body.position(), (Vec3{3, 4, 5}));
+  resetMissionStatics();
+}
+
+// The controllers and the kill-shot rig schedule their own operations by member; every name of
+// their tables must be a registered operation that takes no argument, or the call would drop.
+TEST(OwnOperations, EveryOperationALevelTypeSchedulesOnItselfIsRegistered) {
+  TypeRegistry reg;
+  registerLevelTypes(reg);
+  const TypeInfo* gm = reg.of<game_manager>();
+  const TypeInfo* alt = reg.of<Game_manager_2>();
+  ASSERT_TRUE(gm && alt);
+  for (const auto& o : kGameManagerOwnOps) {
+    ASSERT_NE(gm->op(o.name), nullptr) << o.name;
+    EXPECT_EQ(gm->op(o.name)->arg, ArgKind::None) << o.name;
+  }
+  for (const auto& o : kGameManager2OwnOps) {
+    ASSERT_NE(alt->op(o.name), nullptr) << o.name;
+    EXPECT_EQ(alt->op(o.name)->arg, ArgKind::None) << o.name;
+  }
+  const TypeInfo* rig = reg.of<bullet_follow_action>();
+  ASSERT_NE(rig, nullptr);
+  for (const auto& o : kBulletFollowOwnOps) {
+    ASSERT_NE(rig->op(o.name), nullptr) << o.name;
+    EXPECT_EQ(rig->op(o.name)->arg, ArgKind::None) << o.name;
+  }
+}
 
 // ---- Set-up ----
 
@@ -132,10 +359,13 @@ TEST_P(MissionSetUp, PlacesThePlayerCountsTheEnemiesAndShowsTheGroup) {
   EXPECT_EQ(MissionStatics::headShots, 0);
 }
 
+// The standing height of episodes 1 and 2 to the rig's settling (the y test allows 0.1).
+constexpr float kStand = 0.48f;
+
 INSTANTIATE_TEST_SUITE_P(
     Tables, MissionSetUp,
-    ::testing::Values(SetUpCase{1, 0, 4, false, {-6.15f, 0.4812282f, -1.78f}, 287.1f, -1},
-                      SetUpCase{1, 3, 6, false, {-4.2f, 0.4812282f, 67}, 624.5f, -1},
+    ::testing::Values(SetUpCase{1, 1, 5, false, {-69.1f, kStand, -17.1f}, 440.1f, -1},
+                      SetUpCase{1, 3, 6, false, {-4.2f, kStand, 67}, 624.5f, -1},
                       SetUpCase{1, 17, 14, true, {}, 0, -1},
                       SetUpCase{2, 2, 6, false, {39.9f, 1.2f, 39.5f}, 241.1f, -1},
                       SetUpCase{2, 17, 14, true, {}, 0, -1},

@@ -47,10 +47,12 @@ TEST(SavedKeys, GameCodeNamesNoKeyOutsideTheTable) {
     for (const SavedKey* k : allSavedKeys()) {
       std::string quoted(1, '"');
       quoted.append(k->name).push_back('"');
-      // Some operations share a key's name ("level_clear"): naming the operation is fine.
-      auto namesOperation = [&src](std::size_t at) {
+      // Some operations share a key's name ("level_clear"): naming the operation is fine, in
+      // a registration, a call by name or beside the member it runs (`{"level_clear", &...}`).
+      auto namesOperation = [&src, &quoted](std::size_t at) {
         const std::string before = src.substr(at < 8 ? 0 : at - 8, at < 8 ? at : 8);
-        return before.ends_with(".op(") || before.ends_with("invoke(");
+        const bool besideMember = src.compare(at + quoted.size(), 3, ", &") == 0;
+        return before.ends_with(".op(") || before.ends_with("invoke(") || besideMember;
       };
       for (std::size_t at = src.find(quoted); at != std::string::npos;
            at = src.find(quoted, at + 1))

@@ -25,6 +25,10 @@ constexpr int kDefaultLayer = 0;
 
 }  // namespace
 
+void bullet_follow_action::awake() {
+  ownOps_.resolve(*this, kBulletFollowOwnOps);
+}
+
 void bullet_follow_action::start() {
   gameObject().detach();
   muzzle = nullptr;
@@ -32,7 +36,7 @@ void bullet_follow_action::start() {
   world().findAllWithTag("HitPoint", marked);
   if (!marked.empty()) muzzle = marked.front();
   flag = flag2 = DeadFlag = true;
-  invoke("SetSpeedTo2", 3.5);
+  later(&bullet_follow_action::SetSpeedTo2, 3.5);
   if (WeaponAim* a = GunSwayScr.get()) a->setEnabled(false);
   if (WeaponAim* a = IronsightsScr.get()) a->setEnabled(false);
   PlayerCamera = nullptr;
@@ -87,9 +91,9 @@ void bullet_follow_action::onTriggerEnter(Collider& other) {
     if (EnemyHitBox* box = o.getComponent<EnemyHitBox>()) {
       box->applyDamage(kKillDamage);
       MissionStatics::remenemy = 0;
-      invoke("CanvasOn", 3);
+      later(&bullet_follow_action::CanvasOn, 3);
     }
-  invoke("BloodOn", 0.1);
+  later(&bullet_follow_action::BloodOn, 0.1);
   DeadFlag = false;
 }
 
@@ -105,6 +109,10 @@ void bullet_follow_action::CanvasOn() {
 
 void bullet_follow_action::BloodOn() {
   if (GameObject* b = Blood.get()) b->setActive(true);
+}
+
+void bullet_follow_action::later(void (bullet_follow_action::*member)(), double delay) {
+  ownOps_.later(*this, kBulletFollowOwnOps, member, delay);
 }
 
 void bullet_follow_action::setMainCanvas(bool on) {
@@ -131,10 +139,8 @@ void bullet_follow_action::describe(TypeBuilder<bullet_follow_action>& t) {
       .state("flag", &bullet_follow_action::flag)
       .state("flag2", &bullet_follow_action::flag2)
       .state("DeadFlag", &bullet_follow_action::DeadFlag)
-      .state("PlayerCamera", &bullet_follow_action::PlayerCamera)
-      .op("SetSpeedTo2", &bullet_follow_action::SetSpeedTo2)
-      .op("CanvasOn", &bullet_follow_action::CanvasOn)
-      .op("BloodOn", &bullet_follow_action::BloodOn);
+      .state("PlayerCamera", &bullet_follow_action::PlayerCamera);
+  OwnOps<bullet_follow_action, 3>::describe(t, kBulletFollowOwnOps);
 }
 
 }  // namespace sl

@@ -6,6 +6,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/registry.h"
+#include "level/own_ops.h"
 
 namespace sl {
 
@@ -44,6 +45,8 @@ class bullet_follow_action : public Component {
   /// The mission interface; its canvas goes off for the flight.
   Ref<GameObject> MainCanvas;
 
+  /// Finds the operations it schedules on itself.
+  void awake() override;
   void start() override;
   /// The flight step, in real time.
   void update() override;
@@ -58,6 +61,17 @@ class bullet_follow_action : public Component {
  private:
   void setMainCanvas(bool on);
   void setFollowFieldOfView();
+  /// Schedules one of this rig's own operations (`kBulletFollowOwnOps`).
+  void later(void (bullet_follow_action::*member)(), double delay);
+
+  OwnOps<bullet_follow_action, 3> ownOps_;
 };
+
+/// What the rig schedules on itself: the late slow-down, the interface's return, the blood.
+inline constexpr OwnOpTable<bullet_follow_action, 3> kBulletFollowOwnOps{{
+    {"SetSpeedTo2", &bullet_follow_action::SetSpeedTo2},
+    {"CanvasOn", &bullet_follow_action::CanvasOn},
+    {"BloodOn", &bullet_follow_action::BloodOn},
+}};
 
 }  // namespace sl

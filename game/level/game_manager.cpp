@@ -11,13 +11,11 @@
 #include "level/mission_table.h"
 #include "platform/device.h"
 #include "platform/link_opener.h"
-#include "player/first_person_camera.h"
 #include "player/player_character.h"
 #include "progress/saved_keys.h"
 #include "progress/scene_refs.h"
 #include "progress/shared_statics.h"
 #include "store/pref_store.h"
-#include "weapons/player_weapons.h"
 
 namespace sl {
 
@@ -32,12 +30,9 @@ using refs::show;
 
 }  // namespace
 
-PrefStore* game_manager::store() const {
-  return world().service<PrefStore>();
-}
-
 void game_manager::awake() {
-  fleshTag_ = world().tagId("Flesh");
+  wakeCore();
+  ownOps_.resolve(*this, kGameManagerOwnOps);
   setUp();
 }
 
@@ -56,7 +51,7 @@ void game_manager::setUp() {
                         : episode == 2 ? MissionStatics::level_number_2
                                        : MissionStatics::level_number_3;
     // A mission without a row keeps the count it had and leaves the player where it is.
-    if (const auto row = missions::start(episode, mission)) {
+    if (const auto row = missionTable().start(episode, mission)) {
       MissionStatics::count = row->enemies;
       if (row->environment >= 0) {
         for (std::size_t i = 0; i < environemnt.size() && i < 2; ++i)
@@ -89,89 +84,28 @@ void game_manager::start() {
   show(Manual, !automatic);
   MissionStatics::player_health_bar = health;
   time_stop = true;
-  setMapCanvas(true);
-
-  GameObject* cam = world().mainCamera();
-  FirstPersonCamera* controller = cam ? cam->getComponent<FirstPersonCamera>() : nullptr;
-  GameObject* playerObj = controller ? controller->playerObj.get() : nullptr;
-  FPSPlayerComponent = playerObj ? playerObj->getComponent<PlayerCharacter>() : nullptr;
-  PlayerWeapons* roster = nullptr;
-  if (playerObj) roster = playerObj->getComponentInChildren<PlayerWeapons>(true);
-  if (!roster) roster = world().findObjectOfType<PlayerWeapons>();
-  if (roster) roster->GiveAllWeaponsAndAmmo();
+  showMap(true);
+  armPlayer();
 
   if (GameObject* gun = world().find("gun_change"))
     if (Button* b = gun->getComponent<Button>())
       if (progress::get(s, keys::Gun_UnLock) >= 0) b->interactable = true;
 
-  AdsManager* ads = AdsManager::Instance.get();
-  if (MissionStatics::isAds) {
-    MissionStatics::isAds = false;
-    if (ads) {
-      ads->HideBannerAd();
-      ads->HideBannerAd2();
-      ads->HideBannerAd3();
-    }
-  } else if (ads) {
-    ads->HideBannerAd();
-    ads->HideBannerAd2();
-  }
-  if (ads) ads->ShowBanner_ForId_1("TopCenterSmall");
+  startBanners(MissionStatics::isAds, false);
 }
 
 void game_manager::update() {
-  // The engine keeps an index per tag: the refresh copies it, it searches nothing.
-  world().findAllWithTag(fleshTag_, fleshScratch_);
-  enemy.resize(fleshScratch_.size());
-  for (std::size_t i = 0; i < fleshScratch_.size(); ++i) enemy[i] = fleshScratch_[i];
-
-  updateTimerLabel();
-  // Once the clear has begun the mission is won: the clock no longer runs out on it.
-  if (time_stop && !clearBegun) {
-    Timer -= time().deltaTime;
-    const int t = static_cast<int>(Timer);
-    minutes = t / 60;
-    seconds = t % 60;
-  }
-  if (!(Timer > 0) && !clearBegun) {
-    Timer = 0;
-    fail();
-  }
+  if (runClock()) fail();
   if (MissionStatics::remenemy < 0) MissionStatics::remenemy = 0;
   if (Text* label = enemy_no.get()) label->setInt(MissionStatics::remenemy);
   showMissionGroup();
 }
 
-void game_manager::updateTimerLabel() {
-  Text* label = TimerBar.get();
-  if (!label) return;
-  label->setText(formatTimer(timerText_, minutes, seconds));
-}
-
 void game_manager::showMissionGroup() {
   const int episode = progress::get(store(), keys::episode);
-  const std::vector<Ref<GameObject>>* groups = nullptr;
-  int mission = 0;
-  if (episode == 1) {
-    groups = &levels;
-    mission = MissionStatics::level_number;
-  } else if (episode == 2) {
-    groups = &levels_2;
-    mission = MissionStatics::level_number_2;
-  } else if (episode == 3) {
-    groups = &levels_2;
-    mission = MissionStatics::level_number_3;
-  }
-  if (!groups) return;
-  for (std::size_t k = 0; k < groups->size(); ++k)
-    if (GameObject* g = (*groups)[k].get()) {
-      const bool on = static_cast<int>(k) == mission;
-      if (g->activeSelf() != on) g->setActive(on);
-    }
-}
-
-void game_manager::setMapCanvas(bool on) {
-  refs::setCanvas(map_canvas, on);
+  if (episode == 1) showOnly(levels, MissionStatics::level_number);
+  if (episode == 2) showOnly(levels_2, MissionStatics::level_number_2);
+  if (episode == 3) showOnly(levels_2, MissionStatics::level_number_3);
 }
 
 void game_manager::showPanelPoints() {
@@ -200,39 +134,23 @@ void game_manager::fail() {
   if (clearBegun || failShown) return;
   failShown = true;
   normalSpeed();
-  show(level_fail, true);
-  setMapCanvas(false);
-  if (PlayerCharacter* p = FPSPlayerComponent.get()) p->paused = true;
-  show(ui_canvas, false);
-  show(game_play, false);
-  for (auto& e : enemy) show(e, false);
+  showFailScreen();
+  hideEnemies();
   showPanelPoints();
   endOfMissionAds();
 }
 
 void game_manager::paused_game() {
   showPanelPoints();
-  if (PlayerCharacter* p = FPSPlayerComponent.get()) p->paused = true;
-  setMapCanvas(false);
-  show(ui_canvas, false);
-  show(game_play, false);
-  show(pause_screen, true);
   const float scale = time().timeScale;
   scaleBeforePause = scale > 0 ? scale : 1;
-  world().setTimeScale(0);
+  showPauseScreen();
   endOfMissionAds();
 }
 
 void game_manager::resume_game() {
-  setMapCanvas(true);
-  show(game_play, true);
-  // The pause took the player's controls and the HUD away; resuming gives them back, or the
-  // mission would go on with a player who can neither move nor shoot.
-  show(ui_canvas, true);
-  if (PlayerCharacter* p = FPSPlayerComponent.get()) p->paused = false;
   // Back to the speed the pause found: a slowed lesson goes on slowed and ends as it should.
-  world().setTimeScale(scaleBeforePause);
-  show(pause_screen, false);
+  hidePauseScreen(scaleBeforePause);
   if (AdsManager* ads = AdsManager::Instance.get()) {
     ads->HideBannerAd();
     ads->HideBannerAd2();
@@ -241,27 +159,15 @@ void game_manager::resume_game() {
   }
 }
 
-void game_manager::leaveFor(int index) {
-  // Pressed on the pause panel the clock stands at 0; the next scene must not start frozen.
-  world().setTimeScale(1);
-  world().loadScene(index);
-}
-
-void game_manager::leaveFor(const char* name) {
-  world().setTimeScale(1);
-  world().loadScene(name);
-}
-
 void game_manager::restart_game() {
   MissionStatics::isAds = true;
-  if (PlayerCharacter* p = FPSPlayerComponent.get())
-    p->startSequence(p->RestartMap(), "RestartMap");
+  restartMap();
 }
 
 void game_manager::Restart() {
   MissionStatics::isAds = true;
   stopAllSequences();
-  leaveFor(world().activeSceneName().c_str());
+  leaveFor(world().activeSceneName());
 }
 
 void game_manager::home() {
@@ -293,6 +199,10 @@ void game_manager::MainStaticAd() {
   if (LinkOpener* links = world().service<LinkOpener>()) links->open(promotedGameLink);
 }
 
+void game_manager::later(void (game_manager::*member)(), double delay) {
+  ownOps_.later(*this, kGameManagerOwnOps, member, delay);
+}
+
 void game_manager::normalSpeed() {
   const float scale = time().timeScale;
   if (scale > 0 && scale < 1) world().setTimeScale(1);
@@ -307,29 +217,22 @@ void game_manager::die() {
   if (MissionStatics::remenemy != 0) return;
   const int episode = progress::get(store(), keys::episode);
   if (episode == 3 && isComplete) {
-    invoke("showgifts_panel", 3);
+    later(&game_manager::showgifts_panel, 3);
     beginClear();
   }
   if (episode == 1 && isComplete) {
-    invoke("level_clear", 3);
+    later(&game_manager::level_clear, 3);
     beginClear();
     return;
   }
   if (episode == 2 && isComplete) {
-    invoke("level_clear_episode2", 3);
+    later(&game_manager::level_clear_episode2, 3);
     beginClear();
   }
 }
 
 void game_manager::head() {
-  startSequence(headShotBanner(), "HeadShot");
-}
-
-Sequence game_manager::headShotBanner() {
-  show(headshot, true);
-  co_await waitSeconds(2);
-  show(headshot, false);
-  counter = progress::saturate(std::int64_t{counter} + 1);
+  startSequence(headShotBanner(2, &counter), "HeadShot");
 }
 
 void game_manager::showgifts_panel() {
@@ -400,7 +303,6 @@ void game_manager::describe(TypeBuilder<game_manager>& t) {
       .op("restart_game", &game_manager::restart_game)
       .op("Restart", &game_manager::Restart)
       .op("home", &game_manager::home)
-      .op("loading", &game_manager::loading)
       .op("AutoFire", &game_manager::AutoFire)
       .op("ManualFire", &game_manager::ManualFire)
       .op("MainStaticAd", &game_manager::MainStaticAd)
@@ -408,15 +310,13 @@ void game_manager::describe(TypeBuilder<game_manager>& t) {
       .op("rewarded_video", &game_manager::rewarded_video)
       .op("die", &game_manager::die)
       .op("head", &game_manager::head)
-      .op("showgifts_panel", &game_manager::showgifts_panel)
       .op("die_temp", &game_manager::die_temp)
-      .op("level_clear", &game_manager::level_clear)
-      .op("level_clear_episode2", &game_manager::level_clear_episode2)
       .op("level_clear_episode3", &game_manager::level_clear_episode3)
       .op("Next_level", &game_manager::Next_level)
       .op("Next_level_2", &game_manager::Next_level_2)
       .op("Next_level_3", &game_manager::Next_level_3)
       .op("DoublingCoins", &game_manager::DoublingCoins);
+  OwnOps<game_manager, 4>::describe(t, kGameManagerOwnOps);
 }
 
 }  // namespace sl

@@ -4,71 +4,24 @@
 /// resume, fail, the clears and the next mission. Its mission numbers and count belong to the
 /// instance; only the instance, its health bar and its ad flag are static.
 
-#include <string>
-#include <vector>
+#include <array>
 
-#include "engine/component.h"
-#include "engine/handle.h"
 #include "engine/registry.h"
-#include "engine/sequence.h"
-#include "level/timer_text.h"
+#include "level/mission_core.h"
+#include "level/own_ops.h"
 
 namespace sl {
 
-class GameObject;
-class Image;
-class PlayerCharacter;
-class PrefStore;
-class Text;
-
-class Game_manager_2 : public Component {
+class Game_manager_2 : public MissionCore {
  public:
-  /// Pause screen.
-  Ref<GameObject> pause_screen;
-  /// In-mission interface canvas.
-  Ref<GameObject> ui_canvas;
-  /// Play controls, hidden while paused or failed.
-  Ref<GameObject> game_play;
-  /// Fail screen.
-  Ref<GameObject> level_fail;
-  /// Clear screen of episode 1.
-  Ref<GameObject> clear_screen;
-  /// Clear screen of episode 2.
-  Ref<GameObject> clear_screen_2;
-  /// Mini-map overlay.
-  Ref<GameObject> map_canvas;
-  /// Loading panel shown before the next mission loads.
-  Ref<GameObject> loading_pannel;
-  /// The player object placed at mission start.
-  Ref<GameObject> player;
-  /// Head-shot banner.
-  Ref<GameObject> headshot;
+  Game_manager_2() : MissionCore(MapSwitch::Object) {}
+
   /// Enemies still to kill: the table's count, or the scene's value outside the table.
   int count = 0;
   /// Episode-1 mission number, also used for episode 2's placement, clear and last mission.
   int level_number = 0;
   /// Episode-2 mission number: picks the episode-2 group only.
   int level_number_2 = 0;
-  /// Shows `count`.
-  Ref<Text> enemy_no;
-  /// Mission time left in seconds; its starting value is the scene's.
-  float Timer = 0;
-  /// The time left split for display.
-  int minutes = 0;
-  /// The seconds part of the time left.
-  int seconds = 0;
-  /// Shows the time left.
-  Ref<Text> TimerBar;
-  /// While true the timer runs.
-  bool time_stop = false;
-  /// The active objects tagged "Flesh", refreshed every frame.
-  std::vector<Ref<GameObject>> enemy;
-  /// Episode-1 mission groups: only the one at `level_number` is active.
-  std::vector<Ref<GameObject>> levels;
-  /// Episode-2 mission groups: only the one at `level_number_2` is active.
-  std::vector<Ref<GameObject>> levels_2;
-  /// The player's health bar.
-  Ref<Image> health;
 
   /// The live controller.
   static inline Ref<Game_manager_2> instance;
@@ -115,23 +68,20 @@ class Game_manager_2 : public Component {
   static void describe(TypeBuilder<Game_manager_2>& t);
 
  private:
-  PrefStore* store() const;
   void place();
-  void showGroups();
   void clearEpisode(bool episode2);
   void nextMission(bool episode2);
-  void leaveFor(int index);
-  void leaveFor(const std::string& name);
-  Sequence head_shot();
+  /// Schedules one of this controller's own operations (`kGameManager2OwnOps`).
+  void later(void (Game_manager_2::*member)(), double delay);
 
-  Ref<PlayerCharacter> playerComponent_;
-  int fleshTag_ = -1;
-  std::vector<GameObject*> fleshScratch_;
-  TimerText timerText_{};
-  /// The clear is under way: the clock no longer runs out on a won mission.
-  bool clearBegun_ = false;
-  /// The fail screen is up: later entries only put away the enemies that came back.
-  bool failShown_ = false;
+  OwnOps<Game_manager_2, 3> ownOps_;
 };
+
+/// What Game_manager_2 schedules on itself.
+inline constexpr OwnOpTable<Game_manager_2, 3> kGameManager2OwnOps{{
+    {"level_clear", &Game_manager_2::level_clear},
+    {"level_clear_episode2", &Game_manager_2::level_clear_episode2},
+    {"loading", &Game_manager_2::loading},
+}};
 
 }  // namespace sl

@@ -73,18 +73,19 @@ void game_manager::clearEpisode(int episode) {
   const EpisodeKeys& k = episode == 1 ? kEpisode1 : kEpisode2;
   const int m = episode == 1 ? MissionStatics::level_number : MissionStatics::level_number_2;
   PrefStore* s = store();
-  setMapCanvas(false);
+  showMap(false);
   show(episode == 1 ? clear_screen : clear_screen_2, true);
   enemycount = progress::saturate(std::int64_t{enemycount} * MissionStatics::count);
   showInt(enemycounttext, enemycount);
 
   const int headShotCoins = headShotReward();
+  const missions::MissionTable& table = missionTable();
   // First clear of missions 0 to 18: the cleared count is exactly this mission.
   if (m >= 0 && m < kFinalMission && progress::get(s, k.cleared) == m) {
     progress::set(s, k.playNext, m + 1);
     progress::add(s, k.cleared, 1);
     progress::add(s, keys::Dollars,
-                  std::int64_t{headShotCoins} + missions::firstClearReward(episode, m));
+                  std::int64_t{headShotCoins} + table.firstClearReward(episode, m));
     if (s) s->flush();
   }
   // The final mission leaves the cleared count at 19, so every clear of it pays again.
@@ -94,7 +95,7 @@ void game_manager::clearEpisode(int episode) {
     leaveFor(kMenuScene);
     if (episode == 1) progress::set(s, keys::Episode2, 2);
     progress::add(s, keys::Dollars,
-                  std::int64_t{headShotCoins} + missions::firstClearReward(episode, kFinalMission));
+                  std::int64_t{headShotCoins} + table.firstClearReward(episode, kFinalMission));
     if (s) s->flush();
   }
   showInt(totalreward, progress::saturate(
@@ -107,15 +108,16 @@ void game_manager::level_clear_episode3() {
   clearBegun = true;
   normalSpeed();
   PrefStore* s = store();
-  setMapCanvas(false);
+  showMap(false);
   show(clear_screen_2, true);
   show(giftspanel, false);
   enemycount = progress::saturate(std::int64_t{enemycount} * MissionStatics::count);
   showInt(enemycounttext, enemycount);
   const int m = MissionStatics::level_number_3;
   if (m >= 0 && m <= kFinalMission3 && progress::get(s, keys::level_clear_3) == m) {
-    earncoins = missions::episode3Gift(m);
-    mode3Coins = progress::saturate(std::int64_t{mode3Coins} + missions::episode3MissionCoins(m));
+    const missions::MissionTable& table = missionTable();
+    earncoins = table.episode3Gift(m);
+    mode3Coins = progress::saturate(std::int64_t{mode3Coins} + table.episode3MissionCoins(m));
     progress::set(s, keys::level_load_ep_3, m + 1);
     progress::add(s, keys::level_clear_3, 1);
     if (s) s->flush();
@@ -154,7 +156,7 @@ void game_manager::Next_level() {
   PrefStore* s = store();
   progress::add(s, keys::nextlevel_load, 1);
   show(loading_pannel, true);
-  invoke("loading", 4);
+  later(&game_manager::loading, 4);
   if (AdsManager* ads = AdsManager::Instance.get()) ads->HideBannerAd3();
 }
 
@@ -171,7 +173,7 @@ void game_manager::Next_level_2() {
   PrefStore* s = store();
   progress::add(s, keys::nextlevel_load_epi_2, 1);
   show(loading_pannel, true);
-  invoke("loading", 4);
+  later(&game_manager::loading, 4);
   if (AdsManager* ads = AdsManager::Instance.get()) ads->HideBannerAd3();
 }
 
@@ -189,7 +191,7 @@ void game_manager::Next_level_3() {
   PrefStore* s = store();
   progress::add(s, keys::nextlevel_load_epi_3, 1);
   show(loading_pannel, true);
-  invoke("loading", 4);
+  later(&game_manager::loading, 4);
   if (AdsManager* ads = AdsManager::Instance.get()) ads->HideBannerAd3();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/presentation.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "level/enemy_deaths.h"
 #include "level/game_manager.h"
 #include "level/game_manager_2.h"
 #include "level/next_enemies.h"
@@ -155,9 +156,7 @@ void connectMissionReactions(PlayerHooks* player, SoldierHooks* soldiers) {
     player->thirstDamaged.connect([](PlayerCharacter& p) {
       if (barEmpty()) p.dieimage();
     });
-    player->soldierDied.connect([](SimpleSoldier&) {
-      if (game_manager* gm = mission()) gm->die();
-    });
+    player->soldierDied.connect([](SimpleSoldier&) { reportEnemyDeath(DeathReport::Repeatable); });
     player->headShot.connect([](BodyPart&) {
       if (game_manager* gm = mission()) gm->head();
     });

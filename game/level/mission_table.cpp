@@ -1,126 +1,226 @@
 #include "level/mission_table.h"
 
-#include <array>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+
+#include "engine/log.h"
+#include "engine/world.h"  // ContentLimits
 
 namespace sl::missions {
 
+using Json = nlohmann::json;
+
 namespace {
 
-constexpr float kGround = 0.4812282f;
+constexpr const char* kFileName = "missions.json";
+constexpr int kEpisodes = 3;
+const char* const kEpisodeKeys[kEpisodes] = {"episode1", "episode2", "episode3"};
 
-constexpr MissionStart at(int enemies, float x, float y, float z, float yaw, int env = -1) {
-  return MissionStart{enemies, Vec3{x, y, z}, yaw, -1, env};
+/// A value that breaks the table's shape: where it sits and what was expected.
+struct Bad {
+  std::string what;
+};
+
+std::string at(const std::string& where, const std::string& key) {
+  return where + "." + key;
 }
-constexpr MissionStart point(int enemies, int index) {
-  return MissionStart{enemies, Vec3{}, 0, index, -1};
+
+const Json& member(const Json& row, const std::string& where, const char* key) {
+  auto it = row.find(key);
+  if (it == row.end()) throw Bad{at(where, key) + " is missing"};
+  return *it;
 }
 
-// Yaw values are kept as designed, also outside -360 to 360: the rotation is the same.
-constexpr std::array<MissionStart, 20> kEpisode1{{
-    at(4, -6.15f, kGround, -1.78f, 287.1f),
-    at(5, -69.1f, kGround, -17.1f, 440.1f),
-    at(6, 2.09f, kGround, -30.31f, -414.262f),
-    at(6, -4.2f, kGround, 67, 624.5f),
-    at(7, -6.15f, kGround, -1.78f, 287.1f),
-    at(7, -69.1f, kGround, -17.1f, 440.1f),
-    at(8, 2.09f, kGround, -30.31f, -414.262f),
-    at(8, -69.1f, kGround, 72, 549.048f),
-    at(9, -6.15f, kGround, -1.78f, 287.1f),
-    at(9, -69.1f, kGround, -17.1f, 440.1f),
-    at(10, 2.09f, kGround, -30.31f, -414.262f),
-    at(10, -69.1f, kGround, 72, 549.048f),
-    at(11, -6.15f, kGround, -1.78f, 287.1f),
-    at(12, -69.1f, kGround, -17.1f, 440.1f),
-    at(13, 2.09f, kGround, -30.31f, -414.262f),
-    point(13, 0),
-    point(14, 1),
-    point(14, 2),
-    point(15, 3),
-    point(15, 4),
-}};
+int whole(const Json& row, const std::string& where, const char* key, int lowest) {
+  const Json& v = member(row, where, key);
+  if (!v.is_number_integer() || v.get<long long>() < lowest || v.get<long long>() > 1000000)
+    throw Bad{at(where, key) + " must be a whole number from " + std::to_string(lowest) +
+              " to 1000000"};
+  return static_cast<int>(v.get<long long>());
+}
 
-constexpr std::array<MissionStart, 20> kEpisode2{{
-    at(4, -27.7f, kGround, -4.3f, 440.1f),
-    at(5, -6.19f, kGround, -18.62f, 427.2f),
-    at(6, 39.9f, 1.2f, 39.5f, 241.1f),
-    at(6, -16, kGround, 23.1f, 105.8f),
-    at(7, -8.2f, kGround, -26.78f, 59.01f),
-    at(7, 28.8f, kGround, -15.5f, -67.1f),
-    at(8, -27.7f, kGround, -4.3f, 440.1f),
-    at(8, -6.19f, kGround, -18.62f, 427.2f),
-    at(9, 39.9f, 1.2f, 39.5f, 241.1f),
-    at(9, -16, kGround, 23.1f, 105.8f),
-    at(10, -8.2f, kGround, -26.78f, 59.01f),
-    at(10, 28.8f, kGround, -15.5f, -67.1f),
-    at(11, -6.19f, kGround, -18.62f, 427.2f),
-    at(12, 39.9f, 1.2f, 39.5f, 241.1f),
-    at(13, -16, kGround, 23.1f, 105.8f),
-    point(13, 0),
-    point(14, 1),
-    point(14, 2),
-    point(15, 3),
-    point(15, 4),
-}};
+/// Single precision, as the scenes store positions; a value a float cannot hold is refused.
+float single(const Json& v, const std::string& where) {
+  if (!v.is_number()) throw Bad{where + " must be a number"};
+  const double d = v.get<double>();
+  const float f = static_cast<float>(d);
+  if (!std::isfinite(f)) throw Bad{where + " must be a finite number"};
+  return f;
+}
 
-constexpr int A = 0;
-constexpr int B = 1;
-constexpr std::array<MissionStart, 10> kEpisode3{{
-    at(4, -11.37497f, 1.681228f, -2.187694f, -80, A),
-    at(5, -19.5446f, 1.246383f, 6.161846f, -74, B),
-    at(6, -1.083799f, 3.359999f, 37.64885f, 144, A),
-    at(6, -87.5f, 1.24638f, 29.3f, 140.3f, B),
-    at(7, 4.849135f, 1.681227f, -25.20297f, -7.6f, A),
-    at(7, -25.53515f, 8.782999f, 55.20449f, -75, B),
-    at(8, -12.80017f, 1.681229f, 22.25951f, 129, A),
-    at(8, -48.6f, 1.246386f, -25.8f, 55.35f, B),
-    at(9, 33.03338f, 3.359998f, 21.77137f, -50.194f, A),
-    at(9, -22.5f, 1.24638f, 89.8f, 55.55f, B),
-}};
+Vec3 position(const Json& row, const std::string& where) {
+  const Json& v = member(row, where, "position");
+  if (!v.is_array() || v.size() != 3) throw Bad{at(where, "position") + " must be [x, y, z]"};
+  const std::string p = at(where, "position");
+  return Vec3{single(v[0], p + "[0]"), single(v[1], p + "[1]"), single(v[2], p + "[2]")};
+}
 
-constexpr std::array<int, 20> kReward1{400,  500,  600,  600,  700,  700,  800,  800,  900,  900,
-                                       1000, 1000, 1100, 1300, 1300, 1400, 1400, 1500, 1500, 1500};
-constexpr std::array<int, 20> kReward2{400,  500,  600,  600,  700,  700,  800,  800,  900,  900,
-                                       1000, 1000, 1100, 1200, 1300, 1300, 1400, 1400, 1500, 1500};
-constexpr std::array<int, 10> kGift3{250, 250, 260, 275, 300, 330, 350, 375, 390, 400};
-constexpr std::array<int, 10> kCoins3{400, 500, 600, 600, 700, 700, 800, 800, 900, 900};
+/// Refuses keys the row does not know: a misspelt key would otherwise leave a value unset.
+void onlyKeys(const Json& row, const std::string& where, std::initializer_list<const char*> keys) {
+  if (!row.is_object()) throw Bad{where + " must be an object"};
+  for (auto it = row.begin(); it != row.end(); ++it) {
+    bool known = false;
+    for (const char* k : keys) known = known || it.key() == k;
+    if (!known) throw Bad{at(where, it.key()) + " is not a key of this table"};
+  }
+}
 
-template <class T, std::size_t N>
-const T* row(const std::array<T, N>& table, int i) {
-  return i >= 0 && static_cast<std::size_t>(i) < N ? &table[static_cast<std::size_t>(i)] : nullptr;
+const Json& list(const Json& doc, const char* key) {
+  const Json& v = member(doc, "the table", key);
+  if (!v.is_array()) throw Bad{std::string(key) + " must be a list of rows"};
+  return v;
 }
 
 }  // namespace
 
-std::optional<MissionStart> start(int episode, int mission) {
-  const MissionStart* r = episode == 1   ? row(kEpisode1, mission)
-                          : episode == 2 ? row(kEpisode2, mission)
-                          : episode == 3 ? row(kEpisode3, mission)
-                                         : nullptr;
+struct TableReader {
+  static MissionTable parse(const Json& doc) {
+    if (!doc.is_object()) throw Bad{"the table must be a JSON object"};
+    onlyKeys(doc, "the table", {"episode1", "episode2", "episode3", "alternate"});
+    MissionTable t;
+    for (int e = 0; e < kEpisodes; ++e) {
+      const Json& rows = list(doc, kEpisodeKeys[e]);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string where = std::string(kEpisodeKeys[e]) + "[" + std::to_string(i) + "]";
+        t.episodes_[e].push_back(e == 2 ? episode3Row(rows[i], where) : row12(rows[i], where));
+      }
+    }
+    const Json& alt = list(doc, "alternate");
+    for (std::size_t i = 0; i < alt.size(); ++i) {
+      const std::string where = "alternate[" + std::to_string(i) + "]";
+      onlyKeys(alt[i], where, {"enemies", "position", "heading"});
+      t.alternate_.push_back(
+          AltStart{whole(alt[i], where, "enemies", 0), position(alt[i], where),
+                   single(member(alt[i], where, "heading"), at(where, "heading"))});
+    }
+    return t;
+  }
+
+  /// Episodes 1 and 2: a fixed start with a yaw, or a start point.
+  static MissionTable::Row row12(const Json& r, const std::string& where) {
+    onlyKeys(r, where, {"enemies", "position", "yaw", "startPoint", "reward"});
+    MissionTable::Row out;
+    out.start.enemies = whole(r, where, "enemies", 0);
+    out.reward = whole(r, where, "reward", 0);
+    if (r.contains("startPoint")) {
+      if (r.contains("position") || r.contains("yaw"))
+        throw Bad{where + " names a start point and a position: one or the other"};
+      out.start.startPoint = whole(r, where, "startPoint", 0);
+    } else {
+      out.start.position = position(r, where);
+      out.start.yaw = single(member(r, where, "yaw"), at(where, "yaw"));
+    }
+    return out;
+  }
+
+  /// Episode 3: a fixed start with a yaw in one of the two environments, and its two rewards.
+  static MissionTable::Row episode3Row(const Json& r, const std::string& where) {
+    onlyKeys(r, where, {"enemies", "environment", "position", "yaw", "gift", "coins"});
+    MissionTable::Row out;
+    out.start.enemies = whole(r, where, "enemies", 0);
+    const Json& env = member(r, where, "environment");
+    if (env != "A" && env != "B") throw Bad{at(where, "environment") + " must be \"A\" or \"B\""};
+    out.start.environment = env == "A" ? 0 : 1;
+    out.start.position = position(r, where);
+    out.start.yaw = single(member(r, where, "yaw"), at(where, "yaw"));
+    out.gift = whole(r, where, "gift", 0);
+    out.coins = whole(r, where, "coins", 0);
+    return out;
+  }
+};
+
+MissionTable MissionTable::read(const std::filesystem::path& file, std::string& error) {
+  error.clear();
+  // A FIFO or device would block the read, a directory cannot be one: only a regular file.
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    error = "cannot read " + file.string();
+    return {};
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "not a regular file: " + file.string();
+    return {};
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    error = "cannot read " + file.string();
+    return {};
+  }
+  // Nesting is bounded while parsing, as for scene files, before anything walks the document.
+  bool tooDeep = false;
+  const Json::parser_callback_t depth = [&](int d, Json::parse_event_t, Json&) {
+    if (d > ContentLimits::jsonDepth) tooDeep = true;
+    return !tooDeep;
+  };
+  Json doc = Json::parse(text.str(), depth, false);
+  if (tooDeep) {
+    error = "nested deeper than " + std::to_string(ContentLimits::jsonDepth) + " levels";
+    return {};
+  }
+  if (doc.is_discarded()) {
+    error = "not valid JSON";
+    return {};
+  }
+  try {
+    return TableReader::parse(doc);
+  } catch (const Bad& b) {
+    error = b.what;
+    return {};
+  }
+}
+
+MissionTable MissionTable::load(const std::filesystem::path& contentDir, Log& log) {
+  const std::filesystem::path file = contentDir / kFileName;
+  std::string error;
+  MissionTable t = read(file, error);
+  if (!error.empty())
+    log.error("Mission table: " + file.string() + ": " + error +
+              "; every mission runs as one past the table's end: the player stays where the"
+              " scene puts it and the enemy count is not set");
+  return t;
+}
+
+const MissionTable::Row* MissionTable::row(int episode, int mission) const {
+  if (episode < 1 || episode > kEpisodes || mission < 0) return nullptr;
+  const std::vector<Row>& rows = episodes_[episode - 1];
+  return static_cast<std::size_t>(mission) < rows.size() ? &rows[static_cast<std::size_t>(mission)]
+                                                         : nullptr;
+}
+
+std::optional<MissionStart> MissionTable::start(int episode, int mission) const {
+  const Row* r = row(episode, mission);
   if (!r) return std::nullopt;
-  return *r;
+  return r->start;
 }
 
-int missionCount(int episode) {
-  return episode == 3                   ? static_cast<int>(kEpisode3.size())
-         : episode == 1 || episode == 2 ? static_cast<int>(kEpisode1.size())
-                                        : 0;
+int MissionTable::missionCount(int episode) const {
+  return episode >= 1 && episode <= kEpisodes ? static_cast<int>(episodes_[episode - 1].size()) : 0;
 }
 
-int firstClearReward(int episode, int mission) {
-  const int* r = episode == 1   ? row(kReward1, mission)
-                 : episode == 2 ? row(kReward2, mission)
-                                : nullptr;
-  return r ? *r : 0;
+int MissionTable::firstClearReward(int episode, int mission) const {
+  const Row* r = episode == 1 || episode == 2 ? row(episode, mission) : nullptr;
+  return r ? r->reward : 0;
 }
 
-int episode3Gift(int mission) {
-  const int* r = row(kGift3, mission);
-  return r ? *r : 0;
+int MissionTable::episode3Gift(int mission) const {
+  const Row* r = row(3, mission);
+  return r ? r->gift : 0;
 }
 
-int episode3MissionCoins(int mission) {
-  const int* r = row(kCoins3, mission);
-  return r ? *r : 0;
+int MissionTable::episode3MissionCoins(int mission) const {
+  const Row* r = row(3, mission);
+  return r ? r->coins : 0;
+}
+
+std::optional<AltStart> MissionTable::altStart(int mission) const {
+  if (mission < 0 || static_cast<std::size_t>(mission) >= alternate_.size()) return std::nullopt;
+  return alternate_[static_cast<std::size_t>(mission)];
 }
 
 }  // namespace sl::missions

@@ -2,7 +2,7 @@
 
 #include "engine/object.h"
 #include "engine/world.h"
-#include "level/game_manager.h"
+#include "level/enemy_deaths.h"
 #include "progress/shared_statics.h"
 #include "soldiers/soldier_health.h"
 
@@ -29,7 +29,7 @@ void NextEnemies::EnemyCounter() {
       blood->setLocalRotation(Quat::euler(90, 0, 0));
     }
   }
-  if (game_manager* gm = MissionStatics::instance.get()) gm->die();
+  reportEnemyDeath(DeathReport::Counted);
 }
 
 void NextEnemies::NewEvent() {

@@ -1,6 +1,7 @@
 #pragma once
 /// The enemy counter beside every mission enemy: takes the soldier off the mission's remaining
-/// count once, leaves a blood effect on the body and asks the mission controller's clear check.
+/// count once, leaves a blood effect on the body and reports the death to the running mission
+/// controller (level/enemy_deaths.h).
 
 #include <vector>
 
@@ -27,7 +28,7 @@ class NextEnemies : public Component {
 
   void awake() override;
   void start() override;
-  /// Counts the death once: remaining count, blood effect, clear check.
+  /// Counts the death once: remaining count, blood effect, the report to the controller.
   void EnemyCounter();
   /// Fires `onDie` once when the soldier's health is 0 or below.
   void NewEvent();

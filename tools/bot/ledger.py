@@ -7,7 +7,7 @@ game's commit points (every scene load, every flush after a clear, a normal exit
 keeps only the second: lose() takes the ledger back to it, as the game itself goes back.
 
 The reward tables are our own copy of the game's design (first clears of episodes 1 and 2; the
-gifts and mission coins of episode 3), so that a wrong entry in game/level/mission_table.cpp
+gifts and mission coins of episode 3), so that a wrong entry in content/missions.json
 shows as a coin mismatch; test_bot.py checks that the two agree.
 """
 

@@ -2,8 +2,8 @@
 """The bot's own rules, without a runner: the ledger's copy of the clear and shop rules, its
 reward tables against the game's, the analytics and ad checks, and the kill plan."""
 
+import json
 import os
-import re
 import sys
 import unittest
 
@@ -65,18 +65,16 @@ class LedgerTest(unittest.TestCase):
         self.assertEqual(lg.get("level_clear"), 1)
 
     def test_reward_tables_are_the_games(self):
-        with open(os.path.join(ROOT, "game", "level", "mission_table.cpp")) as f:
-            src = f.read()
+        with open(os.path.join(ROOT, "content", "missions.json")) as f:
+            tables = json.load(f)
 
-        def table(name):
-            m = re.search(r"%s\{([^}]*)\}" % name, src)
-            self.assertIsNotNone(m, name)
-            return [int(x) for x in m.group(1).replace("\n", " ").split(",")]
+        def column(episode, key):
+            return [row[key] for row in tables["episode%d" % episode]]
 
-        self.assertEqual(table("kReward1"), ledger.REWARD[1])
-        self.assertEqual(table("kReward2"), ledger.REWARD[2])
-        self.assertEqual(table("kGift3"), ledger.GIFT3)
-        self.assertEqual(table("kCoins3"), ledger.COINS3)
+        self.assertEqual(column(1, "reward"), ledger.REWARD[1])
+        self.assertEqual(column(2, "reward"), ledger.REWARD[2])
+        self.assertEqual(column(3, "gift"), ledger.GIFT3)
+        self.assertEqual(column(3, "coins"), ledger.COINS3)
 
 
 class JournalTest(unittest.TestCase):

@@ -9,9 +9,9 @@
 # same script writes the same bytes. Commit the script and the scene together.
 #
 # The controller takes the player's start and the enemy count of each of its 15 missions from
-# its own table (game/level/game_manager_2.cpp, repeated below; tests/game_manager_2_test.cpp
-# loads every mission and fails when they drift apart); each group holds that many soldiers.
-# Each soldier's enemy counter reports its death to the controller's `die` through `onDie`.
+# its own table in content/missions.json ("alternate"), read here too; each group holds that
+# many soldiers (tests/game_manager_2_test.cpp loads every mission). Each soldier's enemy
+# counter reports its death to the running controller itself, so the scene binds nothing for it.
 #
 # The controller keeps one episode-1 group and one episode-2 group live whatever the episode,
 # so the episode-2 groups repeat the episode-1 layouts in a second walled yard beyond the first:
@@ -30,25 +30,13 @@ CONTROLLER = "Game_manager_2"
 SCENE = "episode1_alt"
 TIMER = 240
 
-# Mission: enemy count, then the start and the heading as stored.
+# Mission: enemy count, then the start and the heading as stored (content/missions.json,
+# "alternate").
 G = base.GROUND_Y
-TABLE = [
-    base.at(5, -6.15, G, -1.78, 287.1), base.at(8, -69.1, G, -17.1, 440.1),
-    base.at(9, 2.09, G, -30.31, -414.262), base.at(10, -69.1, G, 80.1, 549.048),
-    base.at(11, -6.15, G, -1.78, 287.1), base.at(12, -69.1, G, -17.1, 440.1),
-    base.at(13, 2.09, G, -30.31, -414.262), base.at(14, -69.1, G, 72, 549.048),
-    base.at(15, -6.15, G, -1.78, 287.1), base.at(16, -69.1, G, -17.1, 440.1),
-    base.at(17, 2.09, G, -30.31, -414.262), base.at(18, -69.1, G, 72, 549.048),
-    base.at(19, -6.15, G, -1.78, 287.1), base.at(20, -69.1, G, -17.1, 440.1),
-    base.at(21, 2.09, G, -30.31, -414.262),
-]
+TABLE = [base.at(r["enemies"], *r["position"], r["heading"]) for r in base.TABLE["alternate"]]
 
 # Open ground between the two yards' walls, wider than a soldier's sight.
 YARD_GAP = 50
-
-
-def call(op):
-    return {"target": "GameManager", "component": CONTROLLER, "op": op}
 
 
 def bound_to_controller(o):
@@ -64,15 +52,6 @@ def bound_to_controller(o):
 
 def button(*args, **kwargs):
     return bound_to_controller(base.button(*args, **kwargs))
-
-
-def counted_group(m, root):
-    """A mission group whose soldiers report their deaths to the controller."""
-    group = base.group_json(m, root)
-    for child in group["children"]:
-        if child.get("prefab") == "prefabs/mission_enemy.json":
-            child["overrides"].append({"type": "NextEnemies", "onDie": [call("die")]})
-    return group
 
 
 def shifted_box(b, dz):
@@ -160,9 +139,9 @@ def scene(seed=71, look=base.LOOK1):
     objects += [p.json() for p in scenery + scenery_2]
     objects.append(base.player_json(missions[0].start, missions[0].yaw, look["sky"]))
     objects.append({"name": "Missions",
-                    "children": [counted_group(m, "Missions") for m in missions]})
+                    "children": [base.group_json(m, "Missions") for m in missions]})
     objects.append({"name": "Missions2",
-                    "children": [counted_group(m, "Missions2") for m in missions_2]})
+                    "children": [base.group_json(m, "Missions2") for m in missions_2]})
     objects.append(manager_json(["Missions/Mission%02d" % m.index for m in missions],
                                 ["Missions2/Mission%02d" % m.index for m in missions_2]))
     blocks = [p.box for p in scenery if "Building" in p.name]

@@ -15,10 +15,11 @@
 #         # never commit its output
 #
 # The output is deterministic (fixed seeds, fixed order): the same script writes the same bytes.
-# Commit the script and the three files together. CI does not run it; the engine loads the JSON.
+# Commit the script and the three files together; ctest runs --check (mission_scenes_up_to_date).
 #
-# The starts and enemy counts below repeat game/level/mission_table.cpp. The game code is the
-# authority: tests/mission_scenes_test.cpp loads every mission and fails when they drift apart.
+# The starts and enemy counts come from content/missions.json, the table the game reads when a
+# mission starts; tests/mission_scenes_test.cpp loads every mission and checks the scenes against
+# it.
 #
 # Placement rules kept by the generator (and checked again by that test in the real engine):
 # every soldier stands on the floor, clear of every prop, inside its group's NavSurface, in front
@@ -42,11 +43,12 @@ EYE = 0.7
 HEAD = 1.6
 SOLDIER_RADIUS = 0.4
 
-GROUND_Y = 0.4812282  # the table's standing height in episodes 1 and 2
-
 # ---------------------------------------------------------------------------------------------
-# Mission tables (game/level/mission_table.cpp): enemy count, then (x, y, z, yaw) or the index
-# of a start point.
+# Mission tables: content/missions.json, the file the game's controllers read. Each row becomes
+# the enemy count, then (x, y, z, yaw) or the index of a start point, and in episode 3 the
+# environment variant (0 for "A", 1 for "B").
+
+TABLE_FILE = os.path.join(ROOT, "content", "missions.json")
 
 
 def at(n, x, y, z, yaw, env=None):
@@ -57,50 +59,35 @@ def point(n, i):
     return {"count": n, "pos": None, "yaw": None, "point": i, "env": None}
 
 
-G = GROUND_Y
-EPISODE1 = [
-    at(4, -6.15, G, -1.78, 287.1), at(5, -69.1, G, -17.1, 440.1),
-    at(6, 2.09, G, -30.31, -414.262), at(6, -4.2, G, 67, 624.5),
-    at(7, -6.15, G, -1.78, 287.1), at(7, -69.1, G, -17.1, 440.1),
-    at(8, 2.09, G, -30.31, -414.262), at(8, -69.1, G, 72, 549.048),
-    at(9, -6.15, G, -1.78, 287.1), at(9, -69.1, G, -17.1, 440.1),
-    at(10, 2.09, G, -30.31, -414.262), at(10, -69.1, G, 72, 549.048),
-    at(11, -6.15, G, -1.78, 287.1), at(12, -69.1, G, -17.1, 440.1),
-    at(13, 2.09, G, -30.31, -414.262),
-    point(13, 0), point(14, 1), point(14, 2), point(15, 3), point(15, 4),
-]
-EPISODE2 = [
-    at(4, -27.7, G, -4.3, 440.1), at(5, -6.19, G, -18.62, 427.2),
-    at(6, 39.9, 1.2, 39.5, 241.1), at(6, -16, G, 23.1, 105.8),
-    at(7, -8.2, G, -26.78, 59.01), at(7, 28.8, G, -15.5, -67.1),
-    at(8, -27.7, G, -4.3, 440.1), at(8, -6.19, G, -18.62, 427.2),
-    at(9, 39.9, 1.2, 39.5, 241.1), at(9, -16, G, 23.1, 105.8),
-    at(10, -8.2, G, -26.78, 59.01), at(10, 28.8, G, -15.5, -67.1),
-    at(11, -6.19, G, -18.62, 427.2), at(12, 39.9, 1.2, 39.5, 241.1),
-    at(13, -16, G, 23.1, 105.8),
-    point(13, 0), point(14, 1), point(14, 2), point(15, 3), point(15, 4),
-]
+def table_row(r):
+    if "startPoint" in r:
+        return point(r["enemies"], r["startPoint"])
+    env = {"A": 0, "B": 1}.get(r.get("environment"))
+    return at(r["enemies"], *r["position"], r["yaw"], env)
+
+
+def read_table(path=TABLE_FILE):
+    with open(path) as f:
+        return json.load(f)
+
+
+TABLE = read_table()
+EPISODE1 = [table_row(r) for r in TABLE["episode1"]]
+EPISODE2 = [table_row(r) for r in TABLE["episode2"]]
+EPISODE3 = [table_row(r) for r in TABLE["episode3"]]
+
+# The standing height of episodes 1 and 2: where their first missions start.
+GROUND_Y = EPISODE1[0]["pos"][1]
+# Episode 3's environment variants.
 A, B = 0, 1
-EPISODE3 = [
-    at(4, -11.37497, 1.681228, -2.187694, -80, A),
-    at(5, -19.5446, 1.246383, 6.161846, -74, B),
-    at(6, -1.083799, 3.359999, 37.64885, 144, A),
-    at(6, -87.5, 1.24638, 29.3, 140.3, B),
-    at(7, 4.849135, 1.681227, -25.20297, -7.6, A),
-    at(7, -25.53515, 8.782999, 55.20449, -75, B),
-    at(8, -12.80017, 1.681229, 22.25951, 129, A),
-    at(8, -48.6, 1.246386, -25.8, 55.35, B),
-    at(9, 33.03338, 3.359998, 21.77137, -50.194, A),
-    at(9, -22.5, 1.24638, 89.8, 55.55, B),
-]
 
 # Start points of missions 15 to 19 (the scenes' own): x, z and yaw, on the ground.
 SPAWNS1 = [(-45, 30, 90), (20, -12, 0), (25, 40, 225), (-30, 52, 180), (-50, -45, 30)]
 SPAWNS2 = [(-30, 40, 135), (45, -35, 315), (-35, -35, 45), (10, 52, 180), (55, 8, 270)]
 
 # Environment floors of episode 3: where the starts on open ground stand.
-GROUND_A = 1.681228 - HALF_HEIGHT
-GROUND_B = 1.246383 - HALF_HEIGHT
+GROUND_A = EPISODE3[0]["pos"][1] - HALF_HEIGHT
+GROUND_B = EPISODE3[1]["pos"][1] - HALF_HEIGHT
 
 # ---------------------------------------------------------------------------------------------
 # Geometry: boxes turned about the vertical axis only. Yaw t faces (sin t, 0, cos t).
