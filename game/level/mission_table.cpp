@@ -1,11 +1,9 @@
 #include "level/mission_table.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <system_error>
 
+#include "engine/content_file.h"
 #include "engine/log.h"
 #include "engine/world.h"  // ContentLimits
 
@@ -134,37 +132,10 @@ struct TableReader {
 
 MissionTable MissionTable::read(const std::filesystem::path& file, std::string& error) {
   error.clear();
-  // A FIFO or device would block the read, a directory cannot be one: only a regular file.
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    error = "cannot read " + file.string();
-    return {};
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    error = "not a regular file: " + file.string();
-    return {};
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    error = "cannot read " + file.string();
-    return {};
-  }
-  // Nesting is bounded while parsing, as for scene files, before anything walks the document.
-  bool tooDeep = false;
-  const Json::parser_callback_t depth = [&](int d, Json::parse_event_t, Json&) {
-    if (d > ContentLimits::jsonDepth) tooDeep = true;
-    return !tooDeep;
-  };
-  Json doc = Json::parse(text.str(), depth, false);
-  if (tooDeep) {
-    error = "nested deeper than " + std::to_string(ContentLimits::jsonDepth) + " levels";
-    return {};
-  }
-  if (doc.is_discarded()) {
-    error = "not valid JSON";
+  // The content reader's rules: a regular file only, nesting bounded while parsing.
+  Json doc;
+  if (readContentJson(file, doc, error) != ContentRead::Ok) {
+    if (error.empty()) error = "cannot read " + file.string();
     return {};
   }
   try {
