@@ -383,7 +383,7 @@ class Campaign:
                 return k
         return None
 
-    def kill(self, k, frames, straddle=False):
+    def kill(self, k, frames, straddle=False, load_ends=False):
         """Sends `frames N` and SIGKILLs the runner while it runs them, then starts a new runner
         on the same store and checks that every committed write is back.
 
@@ -423,7 +423,7 @@ class Campaign:
         outcome = None
         if back == before["committed"]:
             outcome = "the last commit before the command"
-        elif straddle and back == mem_before:
+        elif (straddle or load_ends) and back == mem_before:
             # The kill came after the scene load's commit: what memory held then is on disk.
             outcome = "the commit of the scene load inside the command"
             self.ledger.commit()
@@ -550,7 +550,9 @@ class Campaign:
         if mission != last:
             k = self.kill_due(episode, mission, "next")
             if k:
-                self.kill(k, 120)
+                # The command's last frame is the menu's load, 4 s after the press, and its
+                # commit: a kill that the machine delays past it finds that commit on disk.
+                self.kill(k, 120, load_ends=True)
             self.r.cmd("run %.2f" % (MISSION_LOAD - 0.1))
             if self.r.get("scene.name") != game.EPISODES[episode].scene:
                 self.problem("%s: the menu loaded before the loading panel's 4 s" % label)
