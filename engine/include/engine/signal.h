@@ -161,8 +161,8 @@ class Signal<R(A...), Owner> {
     if constexpr (!std::is_void_v<R>) return any;
   }
 
-  /// Queues an emission for the next frame's deferred phase of `q`. A signal always defers to
-  /// the same queue (its world's).
+  /// Queues an emission for the next frame's deferred phase of `q`, the queue of the world the
+  /// signal serves (one world at a time).
   void emitDeferred(DeferredEmissions& q, A... a) {
     static_assert(std::is_void_v<R>, "a veto cannot be deferred: its answer is needed now");
     using Q = Queue<typename Held<A>::type...>;
