@@ -267,13 +267,18 @@ TEST_F(Signals, ASignalThatOutlivesItsWorldDropsWhatWasQueuedAndServesTheNext) {
   Publisher::defer(*world, s, 2);
   frames(1);
   EXPECT_EQ(heardValue, 2);
+  world.reset();  // with nothing queued, as a test's world goes between scenes
+  make();
+  Publisher::defer(*world, s, 4);
+  frames(1);
+  EXPECT_EQ(heardValue, 4);
   {
     Pub<void(int)> brief;
     brief.connect([&](int v) { heardValue = v; });
     Publisher::defer(*world, brief, 3);
   }
   frames(1);  // the signal went with its queued emission
-  EXPECT_EQ(heardValue, 2);
+  EXPECT_EQ(heardValue, 4);
 }
 
 // ---- the world's scene event

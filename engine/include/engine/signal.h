@@ -237,7 +237,7 @@ class Signal<R(A...), Owner> {
       if (world) world->forget(*this);
     }
     virtual void cancel(const Handled& x) = 0;
-    DeferredEmissions* world = nullptr;  ///< where its tokens are; null once that world went
+    DeferredEmissions* world = nullptr;  ///< where its tokens wait; null while none does
   };
 
   template <class... H>
@@ -259,6 +259,9 @@ class Signal<R(A...), Owner> {
       if (++head == entries.size()) {
         entries.clear();
         head = 0;
+        // Bound to a world only while something waits in it: a world may go (and the next
+        // come) while the signal lives on.
+        this->world = nullptr;
       }
       if (e.cancelled) return;
       deliver(e.args, std::index_sequence_for<A...>{});
