@@ -809,7 +809,6 @@ TEST_F(DesktopFrames, KeysAndMouseBecomeTheWorldsInput) {
   b.button.state = SDL_PRESSED;
   push(b);
   InputState seen;
-  app->world().addSceneLoadedListener([](int, const std::string&) {});
   struct Spy : Component {
     InputState* out = nullptr;
     void update() override { *out = world().input(); }

@@ -1,4 +1,5 @@
-// Delayed calls by name and timed sequences: game time, real time, frames, stopping.
+// Delayed calls by name and by member, and timed sequences: game time, real time, frames,
+// stopping.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ class Sequencer : public Probe {
     co_await waitSeconds(b);
     stepFrames.push_back(time().frameCount);
   }
+  void ringReal() { note("real"); }
   Sequence realWait(double s) {
     co_await waitRealSeconds(s);
     note("real");
@@ -65,6 +67,66 @@ TEST_F(Scheduling, DelayedCallsWaitInGameTimeAndHoldAtTimeScaleZero) {
   frames(11);
   EXPECT_EQ(seq->pings, 2);
   EXPECT_FALSE(seq->isInvoking("Ping"));
+}
+
+TEST_F(Scheduling, MemberCallsWaitInTheirClock) {
+  // Game time unless said otherwise: held at time scale 0, where real time goes on.
+  seq->invoke(&Probe::Ping, 0.5);
+  seq->invoke(&Sequencer::ringReal, 0.5, Clock::Real);
+  EXPECT_TRUE(seq->isInvoking(&Probe::Ping));
+  frames(29);
+  EXPECT_EQ(ProbeJournal::joined(), "");
+  frames(2);
+  EXPECT_EQ(ProbeJournal::joined(), "p.ping p.real");
+  EXPECT_FALSE(seq->isInvoking(&Probe::Ping));
+
+  ProbeJournal::reset();
+  seq->invoke(&Probe::Ping, 0.1);
+  seq->invoke(&Sequencer::ringReal, 0.1, Clock::Real);
+  world->setTimeScale(0);
+  frames(120);
+  EXPECT_EQ(ProbeJournal::joined(), "p.real") << "2 s of real time, none of game time";
+  EXPECT_TRUE(seq->isInvoking(&Probe::Ping));
+  world->setTimeScale(1);
+  frames(7);
+  EXPECT_EQ(ProbeJournal::joined(), "p.real p.ping");
+
+  // Several of one member; cancelling one member leaves the others and the names.
+  ProbeJournal::reset();
+  seq->invoke(&Probe::Ping, 0.1);
+  seq->invoke(&Probe::Ping, 0.2);
+  seq->invoke(&Sequencer::ringReal, 0.1);
+  ASSERT_TRUE(seq->invoke("Ping", 0.1));
+  seq->cancelInvoke(&Probe::Ping);
+  EXPECT_FALSE(seq->isInvoking(&Probe::Ping));
+  EXPECT_TRUE(seq->isInvoking(&Sequencer::ringReal));
+  frames(20);
+  EXPECT_EQ(ProbeJournal::joined(), "p.real p.ping") << "the member, then the name";
+  seq->invoke(&Probe::Ping, 0.1);
+  seq->invoke(&Sequencer::ringReal, 0.1, Clock::Real);
+  seq->cancelInvoke();
+  EXPECT_EQ(world->scheduler().pendingCalls(), 0u) << "an empty name cancels every call";
+}
+
+TEST_F(Scheduling, MemberCallsEndWithTheirComponentAndItsScene) {
+  seq->invoke(&Probe::Ping, 0.1);
+  seq->invoke(&Sequencer::ringReal, 0.1, Clock::Real);
+  world->destroy(*obj);
+  frames(30);
+  EXPECT_EQ(ProbeJournal::joined(), "p.disable p.destroy");
+  EXPECT_EQ(world->scheduler().pendingCalls(), 0u);
+
+  writeScenes({{"one", R"({"objects": [{"name": "P", "components": [{"type": "Probe"}]}]})"}});
+  ASSERT_TRUE(world->loadScene(0));
+  frames(1);
+  auto* p = world->find("P")->getComponent<Probe>();
+  p->label = "old";
+  p->invoke(&Probe::Ping, 0.1);
+  ASSERT_TRUE(world->loadScene(0));
+  ProbeJournal::reset();
+  frames(30);
+  EXPECT_EQ(ProbeJournal::joined().find("old.ping"), std::string::npos) << ProbeJournal::joined();
+  EXPECT_EQ(world->scheduler().pendingCalls(), 0u);
 }
 
 TEST_F(Scheduling, UnknownOrArgumentTakingNamesAreRefusedWithALogLine) {

@@ -16,6 +16,7 @@
 #include "physics/physics.h"
 #include "player/hand_weapon.h"
 #include "player/player_character.h"
+#include "player/player_hook_points.h"
 #include "player/player_hooks.h"
 #include "soldiers/enemy_hit_box.h"
 #include "soldiers/soldier_ai.h"
@@ -183,7 +184,8 @@ TEST_F(KillCamera, OutsideAMissionTheSniperHitsAsUsual) {
   ASSERT_FALSE(boxes.empty());
   RaycastHit hit;
   hit.object = &boxes.front()->gameObject();
-  EXPECT_FALSE(m.world().service<PlayerHooks>()->weaponImpact(*gun, hit, boxes.front()));
+  EXPECT_FALSE(PlayerHookPoints::fire(m.world().service<PlayerHooks>()->weaponImpact, *gun, hit,
+                                      boxes.front()));
   EXPECT_FALSE(WeaponHookState::isLastEnim);
 }
 

@@ -31,6 +31,7 @@
 #include "player/damage_info.h"
 #include "player/hand_weapon.h"
 #include "player/player_character.h"
+#include "player/player_hook_points.h"
 #include "player/player_hooks.h"
 #include "player/simple_soldier.h"
 #include "soldiers/enemy_hit_box.h"
@@ -980,7 +981,7 @@ TEST_F(WeaponHooks, TheSnipersShotOnTheLastEnemyHandsTheKillToTheRig) {
     RaycastHit hit;
     hit.object = &box->gameObject();
     hit.point = hit.object->position();
-    return hooks.weaponImpact(*sniper, hit, box);
+    return PlayerHookPoints::fire(hooks.weaponImpact, *sniper, hit, box);
   };
   killAllBut(2);
   ASSERT_EQ(MissionStatics::remenemy, 2);

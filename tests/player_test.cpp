@@ -43,6 +43,19 @@
 namespace sl::test {
 namespace {
 
+// The game subscribes to the framework's hooks and cannot fire them; only the framework's hook
+// points (player/player_hook_points.h) can.
+template <class S, class... A>
+concept FireableHook = requires(S& s, A&... a) {
+  s.emit(a...);
+}
+|| requires(S& s, A&... a) {
+  s(a...);
+};
+static_assert(!FireableHook<decltype(PlayerHooks::playerDamaged), PlayerCharacter, float>);
+static_assert(
+    !FireableHook<decltype(PlayerHooks::weaponImpact), HandWeapon, RaycastHit, EnemyHitBox*>);
+
 // ------------------------------------------------------------------ scene pieces
 
 // The player rig: the player object with its camera and three weapons (empty hands in slot 0,
@@ -232,7 +245,7 @@ TEST_F(Player, DieIsSentBelowOneHitPointBeforeTheEndHookAndFailFollowsThreeSecon
   PlayerCharacter& p = player();
   int deathsSeenAtEnd = 0, dieImages = 0;
   hooks.playerDamageEnded.connect([&](PlayerCharacter& who) {
-    if (who.isInvoking("dieimage")) ++deathsSeenAtEnd;
+    if (who.isInvoking(&PlayerCharacter::dieimage)) ++deathsSeenAtEnd;
   });
   hooks.dieImage.connect([&](PlayerCharacter&) { ++dieImages; });
 
@@ -301,7 +314,7 @@ TEST_F(Player, SurvivalStepsDamageAndCallTheirHooksAfterTheDeathTest) {
   std::vector<std::string> seen;
   hooks.starvationDamaged.connect([&](PlayerCharacter& who) {
     seen.push_back("starved " + std::to_string(static_cast<int>(who.hitPoints)) +
-                   (who.isInvoking("dieimage") ? " dying" : ""));
+                   (who.isInvoking(&PlayerCharacter::dieimage) ? " dying" : ""));
   });
   frames(130);  // a step each second
   EXPECT_EQ(seen, (std::vector<std::string>{"starved 40", "starved -20 dying"}));
@@ -721,7 +734,7 @@ TEST_F(Player, OffhandThrowTellsTheRosterWhenTheGrenadeHasLeft) {
   load();
   FakeRoster roster;
   roster.offhand = true;
-  hooks.setRoster(&roster, &player());
+  hooks.roster.provide(player(), [&roster] { return &roster; });
   player().HoldWeapon(2);
   frames(30);
   EXPECT_EQ(roster.thrown, 1);
@@ -786,7 +799,7 @@ TEST_F(Player, WeaponPickupAtTheLimitDropsThenSelectsThenRecounts) {
   r.slots = {&weapon("Hands"), &weapon("Rifle"), &weapon("Grenade")};
   r.current = 1;
   r.total = r.max = 1;
-  hooks.setRoster(&r, &player());
+  hooks.roster.provide(player(), [&r] { return &r; });
   weapon("Grenade").haveWeapon = false;
 
   world->sendMessage(obj("Pick"), "PickUpItem", &obj("Player"));
@@ -823,7 +836,7 @@ TEST_F(Player, AmmoPickupAddsRoundsAndGivesAMissingWeapon) {
           {"type": "AmmoBox", "weaponNumber": 2, "ammoToAdd": 3}]})"});
   FakeRoster r;
   r.slots = {&weapon("Hands"), &weapon("Rifle"), &weapon("Grenade")};
-  hooks.setRoster(&r, &player());
+  hooks.roster.provide(player(), [&r] { return &r; });
   HandWeapon& rifle = weapon("Rifle");
   rifle.haveWeapon = false;
   rifle.ammo = 60;

@@ -29,6 +29,20 @@
 namespace sl::test {
 namespace {
 
+// The game subscribes to the framework's hooks and cannot fire them, not even deferred.
+template <class S, class... A>
+concept FireableHook = requires(S& s, A&... a) {
+  s.emit(a...);
+}
+|| requires(S& s, A&... a) {
+  s(a...);
+}
+|| requires(S& s, DeferredEmissions& q, A&... a) {
+  s.emitDeferred(q, a...);
+};
+static_assert(!FireableHook<decltype(SoldierHooks::onHitBoxDamaged), EnemyHitBox>);
+static_assert(!FireableHook<decltype(SoldierHooks::onShotHit), SoldierAI, GameObject>);
+
 /// What the player framework's player component offers the soldiers: damage by message.
 class StandInPlayer : public Component {
  public:

@@ -99,7 +99,7 @@ Application::Application(AppOptions opt) : opt_(std::move(opt)) {
   // Read now so that scenes can be loaded by name before (or instead of) a launch.
   world_->loadBuildList();
   // Writes that no flush followed reach the disk at every scene load.
-  world_->addSceneUnloadingListener([this] { prefs_->commit(); });
+  world_->sceneUnloading.connect([this] { prefs_->commit(); });
   lifecycle_ = std::make_unique<AppLifecycle>(*world_, *prefs_);
 }
 

@@ -9,7 +9,7 @@
 namespace sl {
 namespace {
 
-/// Counts down on a label, then calls "Launch" by name after a delay.
+/// Counts down on a label, then calls Launch after a delay.
 class DemoBeacon : public Component {
  public:
   Ref<Text> label;
@@ -29,7 +29,7 @@ class DemoBeacon : public Component {
       co_await waitSeconds(0.5);
     }
     if (label) label->setText("launch");
-    invoke("Launch", launchDelay);
+    invoke(&DemoBeacon::Launch, launchDelay);
   }
 
   void Launch() {

@@ -40,6 +40,18 @@ bool Component::invoke(std::string_view op, double delay) {
   return true;
 }
 
+void Component::invokeMember(Member fn, double delay, Clock clock) {
+  world().scheduler().invoke(*this, fn, delay, clock);
+}
+
+void Component::cancelMember(Member fn) {
+  world().scheduler().cancel(*this, fn);
+}
+
+bool Component::memberPending(Member fn) const {
+  return object_->world().scheduler().pending(*this, fn);
+}
+
 void Component::cancelInvoke(std::string_view op) {
   if (op.empty()) {
     world().scheduler().cancel(*this, -1);

@@ -19,45 +19,82 @@ Scheduler::~Scheduler() {
 
 void Scheduler::reserve(std::size_t calls, std::size_t sequences) {
   calls_.reserve(calls);
+  realCalls_.reserve(calls);
   running_.reserve(sequences);
 }
 
 void Scheduler::invoke(Component& c, int op, double delay) {
-  Call call{Ref<Component>(&c), &c, op, time_.time + std::max(0.0, delay), nextSeq_++};
-  // Kept sorted by due time, then by scheduling order.
-  auto it = std::upper_bound(calls_.begin(), calls_.end(), call, [](const Call& a, const Call& b) {
+  schedule(calls_, Call{Ref<Component>(&c), &c, op, nullptr, time_.time + std::max(0.0, delay),
+                        nextSeq_++});
+}
+
+void Scheduler::invoke(Component& c, Member fn, double delay, Clock clock) {
+  const bool real = clock == Clock::Real;
+  const double now = real ? time_.realTime : time_.time;
+  schedule(real ? realCalls_ : calls_,
+           Call{Ref<Component>(&c), &c, -1, fn, now + std::max(0.0, delay), nextSeq_++});
+}
+
+void Scheduler::schedule(std::vector<Call>& queue, Call call) {
+  auto it = std::upper_bound(queue.begin(), queue.end(), call, [](const Call& a, const Call& b) {
     return a.due < b.due || (a.due == b.due && a.seq < b.seq);
   });
-  calls_.insert(it, call);
+  queue.insert(it, call);
 }
 
 void Scheduler::cancel(const Component& c, int op) {
-  std::erase_if(calls_, [&](const Call& k) { return k.owner == &c && (op < 0 || k.op == op); });
+  for (auto* q : {&calls_, &realCalls_})
+    std::erase_if(*q, [&](const Call& k) { return k.owner == &c && (op < 0 || k.op == op); });
+}
+
+void Scheduler::cancel(const Component& c, Member fn) {
+  for (auto* q : {&calls_, &realCalls_})
+    std::erase_if(*q, [&](const Call& k) { return k.owner == &c && k.member == fn; });
 }
 
 bool Scheduler::pending(const Component& c, int op) const {
-  return std::any_of(calls_.begin(), calls_.end(),
-                     [&](const Call& k) { return k.owner == &c && (op < 0 || k.op == op); });
+  for (auto* q : {&calls_, &realCalls_})
+    if (std::any_of(q->begin(), q->end(),
+                    [&](const Call& k) { return k.owner == &c && (op < 0 || k.op == op); }))
+      return true;
+  return false;
+}
+
+bool Scheduler::pending(const Component& c, Member fn) const {
+  for (auto* q : {&calls_, &realCalls_})
+    if (std::any_of(q->begin(), q->end(),
+                    [&](const Call& k) { return k.owner == &c && k.member == fn; }))
+      return true;
+  return false;
 }
 
 void Scheduler::runDelayedCalls() {
   const uint64_t limit = nextSeq_;
+  runDue(calls_, time_.time, limit);
+  runDue(realCalls_, time_.realTime, limit);
+}
+
+void Scheduler::runDue(std::vector<Call>& queue, double now, uint64_t limit) {
   for (;;) {
     std::size_t i = 0;
-    for (; i < calls_.size(); ++i) {
-      if (calls_[i].due > time_.time) {
-        i = calls_.size();
+    for (; i < queue.size(); ++i) {
+      if (queue[i].due > now) {
+        i = queue.size();
         break;
       }
-      if (calls_[i].seq < limit) break;
+      if (queue[i].seq < limit) break;
     }
-    if (i >= calls_.size()) return;
-    Call call = calls_[i];
-    calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i >= queue.size()) return;
+    Call call = queue[i];
+    queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
     Component* c = call.target.get();
     if (!c) continue;  // its object is gone
-    const OpInfo& op = c->type().ops[static_cast<std::size_t>(call.op)];
-    op.call(*c, Arg{});
+    if (call.member) {
+      (c->*call.member)();
+    } else {
+      const OpInfo& op = c->type().ops[static_cast<std::size_t>(call.op)];
+      op.call(*c, Arg{});
+    }
   }
 }
 

@@ -15,7 +15,7 @@ void Text::setInt(int v) {
 bool Button::click() {
   if (!clickable()) return false;
   firePersistentCalls(world(), onClick, gameObject(), "onClick");
-  clicked();
+  clicked.emit();
   return true;
 }
 

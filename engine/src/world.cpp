@@ -621,7 +621,7 @@ bool World::loadScene(int index) {
 void World::applyPendingLoad() {
   int index = pendingScene_;
   pendingScene_ = -1;
-  for (auto& fn : sceneUnloading_) fn();
+  sceneUnloading.emit();
   // Tear down every object that does not survive loads, roots first.
   std::vector<GameObject*> doomed;
   for (auto& o : objects_)
@@ -647,7 +647,6 @@ void World::applyPendingLoad() {
     collect(*r, comps, true);
   }
   wake(comps);
-  for (auto& fn : sceneLoaded_) fn(activeScene_, activeSceneName_);
 }
 
 }  // namespace sl

@@ -29,19 +29,23 @@ void World::step(double realDt) {
   // 4. Start hooks of everything enabled since the last frame, before its first update.
   runStarts();
 
-  // 5. Updates.
+  // 5. Deferred emissions queued by earlier frames: before the updates, so that this frame acts
+  //    on what the last one reported (a hit box's damage is heard one frame after it).
+  deferred_.deliver();
+
+  // 6. Updates.
   runPass(updaters_, &Component::update);
   for (WorldSystem* s : systems_) s->afterUpdate();
 
-  // 6. Delayed calls, then sequences: both were asked for by updates or earlier frames, and
+  // 7. Delayed calls, then sequences: both were asked for by updates or earlier frames, and
   //    late updates should see what they did (a shown panel, a moved weapon).
   scheduler_.runDelayedCalls();
   scheduler_.runSequences();
 
-  // 7. Late updates: cameras and followers settle after everything moved.
+  // 8. Late updates: cameras and followers settle after everything moved.
   runPass(lateUpdaters_, &Component::lateUpdate);
 
-  // 8. Destruction, then a scene load: last, because anything that ran this frame may still
+  // 9. Destruction, then a scene load: last, because anything that ran this frame may still
   //    expect the objects it destroyed or the scene it left to be there until the frame ends.
   endOfFrame();
   input_.endFrame();

@@ -14,7 +14,7 @@ void LoadingSplash1::start() {
                        ": loadingbar names no object with an Image; the bar is not drawn (set "
                        "\"loadingbar\" to the bar's path)");
   bar_ = image;
-  invoke("loadingAds", 2.0);
+  invoke(&LoadingSplash1::loadingAds, 2.0);
 }
 
 void LoadingSplash1::update() {

@@ -40,9 +40,9 @@ void menu_manger::Select_menuitem(int value) {
     case kLoadingPage: {
       const int episode = progress::get(store(), keys::episode);
       // Any other episode loads nothing: the loading page stays.
-      if (episode == 1) invoke("loading_lvl", sceneLoadDelay);
-      if (episode == 2) invoke("loading_lvl_epi2", sceneLoadDelay);
-      if (episode == 3) invoke("loading_lvl_epi3", sceneLoadDelay);
+      if (episode == 1) invoke(&menu_manger::loading_lvl, sceneLoadDelay);
+      if (episode == 2) invoke(&menu_manger::loading_lvl_epi2, sceneLoadDelay);
+      if (episode == 3) invoke(&menu_manger::loading_lvl_epi3, sceneLoadDelay);
       break;
     }
     case 6:

@@ -32,7 +32,8 @@ void PlayerWeapons::awake() {
   // A copy (every prefab instance is one) starts with its original's link: speak for this one.
   link_ = Link(*this);
   // Attached before anything starts, so the framework's number keys leave weapons to us.
-  if (PlayerHooks* hooks = world().service<PlayerHooks>()) hooks->setRoster(&link_, this);
+  if (PlayerHooks* hooks = world().service<PlayerHooks>())
+    hooks->roster.provide(*this, [this] { return &link_; });
   // The mission controller hands out every weapon at its start, which may come before ours.
   collectWeapons();
 }
@@ -98,9 +99,9 @@ void PlayerWeapons::start() {
   }
   const int episode = progress::get(world().service<PrefStore>(), keys::episode);
   if (episode == 3)
-    invoke("kroselect", kLoadoutDelay);
+    invoke(&PlayerWeapons::kroselect, kLoadoutDelay);
   else if (episode == 1 || episode == 2)
-    invoke("krselect", kLoadoutDelay);
+    invoke(&PlayerWeapons::krselect, kLoadoutDelay);
   world().log().write("Kon sa episode hn" + std::to_string(episode));
 }
 

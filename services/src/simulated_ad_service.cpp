@@ -407,7 +407,7 @@ void SimulatedAdService::endVideo(Pending& p) {
   r.op = AdOp::Result;
   r.result = result;
   record(std::move(r));
-  if (heard) (*heard)(result);
+  if (heard) heard->emit(result);
 }
 
 void SimulatedAdService::notify(uint64_t id, AdEventKind e, std::string_view message) {
@@ -422,19 +422,19 @@ void SimulatedAdService::notify(uint64_t id, AdEventKind e, std::string_view mes
   const std::shared_ptr<AdEvents> ev = ad->events;
   switch (e) {
     case AdEventKind::Loaded:
-      ev->loaded();
+      ev->loaded.emit();
       break;
     case AdEventKind::FailedToLoad:
-      ev->failedToLoad(message);
+      ev->failedToLoad.emit(message);
       break;
     case AdEventKind::Opened:
-      ev->opened();
+      ev->opened.emit();
       break;
     case AdEventKind::Closed:
-      ev->closed();
+      ev->closed.emit();
       break;
     case AdEventKind::LeavingApplication:
-      ev->leavingApplication();
+      ev->leavingApplication.emit();
       break;
   }
 }

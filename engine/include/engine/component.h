@@ -1,19 +1,21 @@
 #pragma once
 /// Base of every behaviour attached to a scene object, with the lifecycle hooks the engine calls.
 
+#include <cassert>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/handle.h"
 #include "engine/registry.h"
 #include "engine/sequence.h"
+#include "engine/time.h"
 
 namespace sl {
 
 class Collider;
 class GameObject;
 class World;
-struct Time;
 
 class Component : public Handled {
  public:
@@ -53,10 +55,34 @@ class Component : public Handled {
   virtual void onDisable() {}
   virtual void onDestroy() {}
 
-  /// Schedules the operation named `op` after `delay` seconds of game time. Several calls of
-  /// one name may be pending. An unknown name writes a log line and schedules nothing.
+  /// A member of a component type that a delayed call can name.
+  using Member = void (Component::*)();
+
+  /// Calls member `fn` of this component after `delay` seconds of game time (of real time when
+  /// `clock` says so). The call holds a handle: it is dropped when the component is destroyed,
+  /// with its scene or alone. Several calls of one member may be pending.
+  template <class T>
+  void invoke(void (T::*fn)(), double delay, Clock clock = Clock::Game) {
+    static_assert(std::is_base_of_v<Component, T>, "invoke names a member of a component type");
+    assert(dynamic_cast<T*>(this) && "invoke(&T::member): this component is not a T");
+    invokeMember(static_cast<Member>(fn), delay, clock);
+  }
+  /// Drops the pending calls of member `fn`.
+  template <class T>
+  void cancelInvoke(void (T::*fn)()) {
+    cancelMember(static_cast<Member>(fn));
+  }
+  /// True while a call of member `fn` is pending.
+  template <class T>
+  bool isInvoking(void (T::*fn)()) const {
+    return memberPending(static_cast<Member>(fn));
+  }
+
+  /// Schedules the operation named `op` after `delay` seconds of game time: the form for names
+  /// that come from data (C++ names the member instead). Several calls of one name may be
+  /// pending. An unknown name writes a log line and schedules nothing.
   bool invoke(std::string_view op, double delay);
-  /// Drops the pending calls of `op` (all pending calls when empty).
+  /// Drops the pending calls of `op` (every pending call, by name or member, when empty).
   void cancelInvoke(std::string_view op = {});
   bool isInvoking(std::string_view op) const;
 
@@ -69,6 +95,10 @@ class Component : public Handled {
   void stopAllSequences();
 
  private:
+  void invokeMember(Member fn, double delay, Clock clock);
+  void cancelMember(Member fn);
+  bool memberPending(Member fn) const;
+
   friend class World;
   friend class GameObject;
   friend class SceneBuilder;

@@ -9,6 +9,9 @@ namespace sl {
 /// and physics to overflow, and no test or tool needs it.
 inline constexpr float kMaxTimeScale = 100;
 
+/// The clock a wait counts in: game time (stopped at time scale 0) or real time.
+enum class Clock { Game, Real };
+
 struct Time {
   /// Game time: the sum of scaled frame durations since start.
   double time = 0;

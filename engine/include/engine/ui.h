@@ -79,7 +79,13 @@ class Image : public Component {
   static void describe(TypeBuilder<Image>& t);
 };
 
-/// A click binding stored in a scene file: operation `op` of component `component` on `target`.
+/// One binding of a scene file's event list (a button's `onClick`, a soldier's `onDie`):
+/// operation `op` of component `component` on `target`. A list of them is the data form of the
+/// event layer's connections, for what a scene file wires: its names are checked when the file
+/// loads (the component type exists, has the operation, and the argument fits it; otherwise the
+/// file is refused with the reason), and a binding becomes a call when the list fires, in list
+/// order, by finding the component on its target then (a missing target or component writes one
+/// log line and the rest still run). Run-time subscribers use a Signal instead.
 struct PersistentCall {
   Ref<GameObject> target;
   std::string component;
@@ -102,7 +108,7 @@ class Button : public Component {
 
   /// Run-time listeners, fired after the scene file's bindings on every click; subscribe with
   /// `clicked.connect(owner, fn)` so that a listener ends with its owner.
-  Signal<void()> clicked;
+  Signal<void(), Button> clicked;
   /// True when a click would run the listeners: active in the hierarchy, enabled, interactable.
   bool clickable() const { return interactable && isActiveAndEnabled(); }
   /// Runs the scene bindings, then the run-time listeners, when clickable. False otherwise.

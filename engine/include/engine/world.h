@@ -19,6 +19,7 @@
 #include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/scheduler.h"
+#include "engine/signal.h"
 #include "engine/time.h"
 
 namespace sl {
@@ -65,6 +66,8 @@ class World {
   /// The player's input for this frame; fronts write it before step().
   InputState& input() { return input_; }
   Scheduler& scheduler() { return scheduler_; }
+  /// Where signals' deferred emissions wait for their phase of the frame.
+  DeferredEmissions& deferredEmissions() { return deferred_; }
   HandleTable& handles() { return handles_; }
   const std::filesystem::path& contentDir() const { return contentDir_; }
 
@@ -99,14 +102,9 @@ class World {
   bool loadPending() const { return pendingScene_ >= 0; }
   /// Scene loads completed since start.
   uint64_t loadsCompleted() const { return loadsCompleted_; }
-  /// Called each time a scene becomes active (after its objects woke).
-  void addSceneLoadedListener(std::function<void(int index, const std::string& name)> fn) {
-    sceneLoaded_.push_back(std::move(fn));
-  }
-  /// Called right before a scene's objects are torn down for a new one.
-  void addSceneUnloadingListener(std::function<void()> fn) {
-    sceneUnloading_.push_back(std::move(fn));
-  }
+  /// Fired right before a scene's objects are torn down for a new one (the application commits
+  /// the store there).
+  Signal<void(), World> sceneUnloading;
 
   // Objects.
   /// A new active empty object in the active scene (a root unless `parent`).
@@ -239,6 +237,7 @@ class World {
   Random random_;
   InputState input_;
   Scheduler scheduler_;
+  DeferredEmissions deferred_{time_};
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
   uint64_t nextSeq_ = 1;
@@ -249,8 +248,6 @@ class World {
   int pendingScene_ = -1;
   uint64_t loadsCompleted_ = 0;
   std::vector<std::unique_ptr<GameObject>> staged_;
-  std::vector<std::function<void(int, const std::string&)>> sceneLoaded_;
-  std::vector<std::function<void()>> sceneUnloading_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<GameObject>> templates_;

@@ -1,7 +1,7 @@
 #include "player/body_part.h"
 
 #include "engine/world.h"
-#include "player/player_hooks.h"
+#include "player/player_hook_points.h"
 #include "player/point_sound.h"
 #include "player/simple_soldier.h"
 
@@ -21,7 +21,8 @@ void BodyPart::applyDamage(const DamageInfo& d) {
   const Vec3 here = gameObject().position();
   if (!headShotSound.empty() && !headShotState && s->hitPoints <= 0 &&
       Vec3::distance(attackerPosition, here) < headShotRange && !d.explosion) {
-    if (PlayerHooks* hooks = world().service<PlayerHooks>()) hooks->headShot(*this);
+    if (PlayerHooks* hooks = world().service<PlayerHooks>())
+      PlayerHookPoints::fire(hooks->headShot, *this);
     PointSound::play(world(), headShotSound, here);
     headShotState = true;
   }

@@ -12,7 +12,7 @@
 #include "player/first_person_camera.h"
 #include "player/player_character.h"
 #include "player/player_controls.h"
-#include "player/player_hooks.h"
+#include "player/player_hook_points.h"
 #include "player/point_sound.h"
 #include "player/pool_root.h"
 #include "player/thrown_grenade.h"
@@ -35,7 +35,8 @@ void HandWeapon::awake() {
 }
 
 void HandWeapon::start() {
-  if (PlayerHooks* hooks = world().service<PlayerHooks>()) hooks->weaponStarted(*this);
+  if (PlayerHooks* hooks = world().service<PlayerHooks>())
+    PlayerHookPoints::fire(hooks->weaponStarted, *this);
   if (!player_) resolvePlayer();
   fleshTag_ = world().tagId("Flesh");
   hitBoxTag_ = world().tagId("HitBox");
@@ -262,7 +263,7 @@ void HandWeapon::handleHit(const RaycastHit& hit, const Vec3& origin, const Vec3
       rb->addForce(dir * force, ForceMode::Impulse);
 
   PlayerHooks* hooks = world().service<PlayerHooks>();
-  const bool skip = hooks && hooks->weaponImpact(*this, hit, box);
+  const bool skip = hooks && PlayerHookPoints::fire(hooks->weaponImpact, *this, hit, box);
   if (box && !skip) {
     enemy::damage(*box, d);
     if (PlayerCharacter* p = player_.get()) p->hitTime = static_cast<float>(now);
@@ -285,7 +286,7 @@ void HandWeapon::aimHook() {
   if (!physics->raycast(g->position(), g->forward(), hit, q) || !hit.object) return;
   const int tag = hit.object->tagId();
   if (tag == fleshTag_ || (tag == hitBoxTag_ && enemy::aliveBehind(*hit.object)))
-    hooks->weaponAim(*this, hit);
+    PlayerHookPoints::fire(hooks->weaponAim, *this, hit);
 }
 
 void HandWeapon::Reload() {

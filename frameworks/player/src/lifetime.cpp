@@ -5,7 +5,7 @@
 namespace sl {
 
 void Lifetime::start() {
-  invoke("Expire", seconds);
+  invoke(&Lifetime::Expire, seconds);
 }
 
 void Lifetime::Expire() {

@@ -10,7 +10,7 @@
 #include "player/first_person_camera.h"
 #include "player/hand_weapon.h"
 #include "player/player_controls.h"
-#include "player/player_hooks.h"
+#include "player/player_hook_points.h"
 #include "player/weapon_aim.h"
 #include "soldiers/soldier_ai.h"
 #include "soldiers/soldier_hooks.h"
@@ -126,13 +126,13 @@ void PlayerCharacter::ApplyDamage(float damage) {
   hitPoints -= damage;
   damageTime = static_cast<float>(time().time);
   PlayerHooks* hooks = world().service<PlayerHooks>();
-  if (hooks) hooks->playerDamaged(*this, damage);
+  if (hooks) PlayerHookPoints::fire(hooks->playerDamaged, *this, damage);
   playSound(painSound);
   // A new hit restarts the flash instead of stacking another one.
   stopSequences("PainFlash");
   startSequence(flashPain(), "PainFlash");
   deathTest();
-  if (hooks) hooks->playerDamageEnded(*this);
+  if (hooks) PlayerHookPoints::fire(hooks->playerDamageEnded, *this);
 }
 
 Sequence PlayerCharacter::flashPain() {
@@ -155,11 +155,12 @@ void PlayerCharacter::Die() {
   }
   stopSequences("PainFlash");
   painFlash = 0;
-  invoke("dieimage", kDieImageDelay);
+  invoke(&PlayerCharacter::dieimage, kDieImageDelay);
 }
 
 void PlayerCharacter::dieimage() {
-  if (PlayerHooks* hooks = world().service<PlayerHooks>()) hooks->dieImage(*this);
+  if (PlayerHooks* hooks = world().service<PlayerHooks>())
+    PlayerHookPoints::fire(hooks->dieImage, *this);
 }
 
 void PlayerCharacter::heal(float amount, bool fromFoodOrDrink) {
@@ -176,14 +177,16 @@ void PlayerCharacter::applyStarvationDamage() {
   if (dead() || invulnerable) return;
   hitPoints -= starvationDamage;
   deathTest();
-  if (PlayerHooks* hooks = world().service<PlayerHooks>()) hooks->starvationDamaged(*this);
+  if (PlayerHooks* hooks = world().service<PlayerHooks>())
+    PlayerHookPoints::fire(hooks->starvationDamaged, *this);
 }
 
 void PlayerCharacter::applyThirstDamage() {
   if (dead() || invulnerable) return;
   hitPoints -= thirstDamage;
   deathTest();
-  if (PlayerHooks* hooks = world().service<PlayerHooks>()) hooks->thirstDamaged(*this);
+  if (PlayerHooks* hooks = world().service<PlayerHooks>())
+    PlayerHookPoints::fire(hooks->thirstDamaged, *this);
 }
 
 Sequence PlayerCharacter::RestartMap() {

@@ -6,7 +6,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "physics/physics.h"
-#include "player/player_hooks.h"
+#include "player/player_hook_points.h"
 #include "player/point_sound.h"
 
 namespace sl {
@@ -17,7 +17,8 @@ void SimpleSoldier::applyDamage(const DamageInfo& d) {
   hitPoints -= d.amount;
   if (hitPoints > 0) return;
   firePersistentCalls(world(), onDie, gameObject(), "onDie");
-  if (PlayerHooks* hooks = world().service<PlayerHooks>()) hooks->soldierDied(*this);
+  if (PlayerHooks* hooks = world().service<PlayerHooks>())
+    PlayerHookPoints::fire(hooks->soldierDied, *this);
   Die();
 }
 
@@ -30,7 +31,8 @@ void SimpleSoldier::ApplyDamage(float amount) {
 }
 
 void SimpleSoldier::Die() {
-  if (PlayerHooks* hooks = world().service<PlayerHooks>()) hooks->soldierDied(*this);
+  if (PlayerHooks* hooks = world().service<PlayerHooks>())
+    PlayerHookPoints::fire(hooks->soldierDied, *this);
   if (dead) return;
   dead = true;
   hitPoints = std::fmin(hitPoints, 0.0f);
@@ -62,7 +64,7 @@ void SimpleSoldier::Die() {
   }
   // A normal death falls in place.
   if (auto* anim = self.getComponentInChildren<Animator>()) anim->setTrigger("Die");
-  if (removeBodyDelay > 0) invoke("RemoveBody", removeBodyDelay);
+  if (removeBodyDelay > 0) invoke(&SimpleSoldier::RemoveBody, removeBodyDelay);
 }
 
 void SimpleSoldier::RemoveBody() {

@@ -6,13 +6,13 @@
 namespace sl {
 
 void ThrownGrenade::start() {
-  invoke("Explode", fuseTime);
+  invoke(&ThrownGrenade::Explode, fuseTime);
 }
 
 void ThrownGrenade::Explode() {
   if (exploded) return;
   exploded = true;
-  cancelInvoke("Explode");
+  cancelInvoke(&ThrownGrenade::Explode);
   GameObject& self = gameObject();
   const Vec3 at = self.position();
   AreaDamage::Blast b;

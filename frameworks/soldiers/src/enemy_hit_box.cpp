@@ -1,4 +1,4 @@
-// Hit boxes: damage with a multiplier, and the next-frame bookkeeping that reports it.
+// Hit boxes: damage with a multiplier, reported to the game's hook on the next frame.
 
 #include "soldiers/enemy_hit_box.h"
 
@@ -6,7 +6,7 @@
 #include "engine/world.h"
 #include "physics/physics.h"
 #include "soldiers/soldier_health.h"
-#include "soldiers/soldier_hooks.h"
+#include "soldiers/soldier_hook_points.h"
 
 namespace sl {
 
@@ -29,41 +29,15 @@ bool EnemyHitBox::alive() const {
 void EnemyHitBox::applyDamage(float amount) {
   ++hits;
   if (SoldierHealth* h = soldier.get()) h->applyDamage(amount * damageMultiplier);
-  // Like a sequence, the bookkeeping only starts on an active object.
+  // Like a sequence, the report only starts on an active object.
   if (!gameObject().activeInHierarchy()) return;
-  const int64_t frame = time().frameCount;
-  Pending* slot = nullptr;
-  for (Pending& p : pending_)
-    if (p.frame == frame) slot = &p;
-  if (!slot)
-    for (Pending& p : pending_)
-      if (p.frame < 0) {
-        slot = &p;
-        break;
-      }
-  if (!slot) slot = &pending_.back();  // folded into a later report rather than lost
-  slot->frame = frame;
-  ++slot->count;
-}
-
-void EnemyHitBox::update() {
-  const int64_t now = time().frameCount;
-  // Earlier frames first, so that reports keep the order of the damage.
-  for (;;) {
-    Pending* due = nullptr;
-    for (Pending& p : pending_)
-      if (p.frame >= 0 && p.frame < now && (!due || p.frame < due->frame)) due = &p;
-    if (!due) return;
-    const int count = due->count;
-    *due = Pending{};
-    SoldierHooks* hooks = SoldierHooks::of(world());
-    for (int i = 0; i < count; ++i)
-      if (hooks) hooks->onHitBoxDamaged(*this);
-  }
+  if (SoldierHooks* hooks = SoldierHooks::of(world()))
+    SoldierHookPoints::fireDeferred(world(), hooks->onHitBoxDamaged, *this);
 }
 
 void EnemyHitBox::onDisable() {
-  pending_.fill(Pending{});
+  if (SoldierHooks* hooks = SoldierHooks::of(world()))
+    SoldierHookPoints::cancelDeferred(hooks->onHitBoxDamaged, *this);
 }
 
 void EnemyHitBox::describe(TypeBuilder<EnemyHitBox>& t) {

@@ -9,7 +9,7 @@
 #include "engine/presentation.h"
 #include "engine/world.h"
 #include "physics/physics.h"
-#include "soldiers/soldier_hooks.h"
+#include "soldiers/soldier_hook_points.h"
 #include "soldiers/soldier_navigation.h"
 
 namespace sl {
@@ -137,7 +137,8 @@ void SoldierAI::turnToward(const Vec3& direction) {
 void SoldierAI::shoot() {
   nextShot_ = time().time + 1.0 / std::max(fireRate, 0.01f);
   ++shotsFired;
-  if (SoldierHooks* hooks = SoldierHooks::of(world())) hooks->onShot(*this);
+  if (SoldierHooks* hooks = SoldierHooks::of(world()))
+    SoldierHookPoints::fire(hooks->onShot, *this);
   if (!(world().random().value() < hitChance)) return;
   ++shotsHit;
   GameObject* p = player.get();
@@ -145,7 +146,7 @@ void SoldierAI::shoot() {
   bool stale = receiversOf_.get() != p;
   for (const Receiver& r : receivers_) stale = stale || !r.component;
   if (stale) resolveReceivers(*p);
-  if (SoldierHooks* h = SoldierHooks::of(world())) h->onShotHit(*this, *p);
+  if (SoldierHooks* h = SoldierHooks::of(world())) SoldierHookPoints::fire(h->onShotHit, *this, *p);
   const Arg amount = damage;
   for (const Receiver& r : receivers_)
     if (Component* c = r.component.get())
@@ -198,7 +199,8 @@ void SoldierAI::lateUpdate() {
     shownState_ = state;
     stateShown_ = true;
   }
-  if (SoldierHooks* h = SoldierHooks::of(world())) h->onAiLateUpdate(*this);
+  if (SoldierHooks* h = SoldierHooks::of(world()))
+    SoldierHookPoints::fire(h->onAiLateUpdate, *this);
 }
 
 void SoldierAI::describe(TypeBuilder<SoldierAI>& t) {

@@ -9,7 +9,7 @@
 #include "physics/physics.h"
 #include "soldiers/nav_agent.h"
 #include "soldiers/soldier_ai.h"
-#include "soldiers/soldier_hooks.h"
+#include "soldiers/soldier_hook_points.h"
 #include "soldiers/soldier_navigation.h"
 
 namespace sl {
@@ -55,7 +55,7 @@ float SoldierHealth::fraction() const {
 
 void SoldierHealth::deathCheck() {
   ++deathChecks;
-  if (SoldierHooks* h = SoldierHooks::of(world())) h->onDeathCheck(*this);
+  if (SoldierHooks* h = SoldierHooks::of(world())) SoldierHookPoints::fire(h->onDeathCheck, *this);
   die();
 }
 

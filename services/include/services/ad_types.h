@@ -11,6 +11,8 @@
 
 namespace sl {
 
+class SimulatedAdService;
+
 /// Banner sizes: the standard banner (320 × 50), the medium rectangle (280 × 250) and the smart
 /// banner, as wide as the screen with a height the ad layer picks.
 enum class AdSize { Banner, MediumRectangle, Smart };
@@ -40,20 +42,22 @@ std::pair<int, int> bannerPixelSize(AdSize s, int screenWidth, int screenHeight)
 /// An ad request. It carries nothing: the game asks for no keywords, targeting or extras.
 struct AdRequest {};
 
-/// The five events of one banner or interstitial. The simulated ad service fires them after
-/// the updates of a frame, never inside the call that caused them. Subscribe with
+/// The five events of one banner or interstitial. The simulated ad service fires them (and only
+/// it can) after the updates of a frame, never inside the call that caused them. Subscribe with
 /// connect(owner, fn) so that a destroyed owner is never called.
 struct AdEvents {
+  template <class Sig>
+  using Event = Signal<Sig, SimulatedAdService>;
   /// An ad has loaded (a banner shows itself now).
-  Signal<void()> loaded;
+  Event<void()> loaded;
   /// The load failed; the message says why.
-  Signal<void(std::string_view message)> failedToLoad;
+  Event<void(std::string_view message)> failedToLoad;
   /// The full-screen ad is on screen.
-  Signal<void()> opened;
+  Event<void()> opened;
   /// The full-screen ad has gone.
-  Signal<void()> closed;
+  Event<void()> closed;
   /// The player followed the ad out of the game.
-  Signal<void()> leavingApplication;
+  Event<void()> leavingApplication;
 };
 
 /// Who hears how one video show ended.

@@ -112,7 +112,7 @@ class SimulatedAdService : public WorldSystem,
  private:
   /// One show's result signal: one subscription, fired once. Held by pointer, as a signal does
   /// not move; null when nobody listens.
-  using ShowSignal = Signal<void(ShowResult)>;
+  using ShowSignal = Signal<void(ShowResult), SimulatedAdService>;
   enum class LoadState { Idle, Loading, Loaded, Failed };
   struct Ad {
     uint64_t id = 0;

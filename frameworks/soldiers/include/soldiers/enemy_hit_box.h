@@ -1,10 +1,8 @@
 #pragma once
 /// A damageable part of a soldier's body: a collider on a body part whose damage, times the
-/// part's multiplier, goes to the soldier's health. After each damage the box runs a one-frame
-/// bookkeeping step, which reports the hit to the game's hit-box hook on the next frame.
+/// part's multiplier, goes to the soldier's health. Each damage is reported to the game's
+/// hit-box hook on the next frame (a deferred firing of SoldierHooks::onHitBoxDamaged).
 
-#include <array>
-#include <cstdint>
 #include <string>
 
 #include "engine/component.h"
@@ -29,11 +27,10 @@ class EnemyHitBox : public Component {
   int hits = 0;
 
   void awake() override;
-  void update() override;
-  /// Pending bookkeeping ends with the box, as a running sequence would.
+  /// Reports not yet heard end with the box, as a running sequence would.
   void onDisable() override;
 
-  /// Passes `amount` times the multiplier to the soldier's health and starts the bookkeeping.
+  /// Passes `amount` times the multiplier to the soldier's health and queues the report.
   void applyDamage(float amount);
   /// Registered as "ApplyDamage".
   void ApplyDamage(float amount) { applyDamage(amount); }
@@ -44,15 +41,6 @@ class EnemyHitBox : public Component {
 
   /// Registers its fields and operations under their data names.
   static void describe(TypeBuilder<EnemyHitBox>& t);
-
- private:
-  /// Damages waiting for their bookkeeping step: frame dealt and how many. A box is rarely hit
-  /// in more than two consecutive frames before its step runs; more frames fold into the last.
-  struct Pending {
-    int64_t frame = -1;
-    int count = 0;
-  };
-  std::array<Pending, 4> pending_{};
 };
 
 }  // namespace sl
