@@ -236,6 +236,13 @@ struct PhysicsWorld::Impl {
   /// Exact shape tests in the simulation's poses, for the queries.
   static bool touchesSphere(const Collider::Body& b, const btTransform& pose,
                             const btVector3& center, float radius);
+  /// overlapSphere's test of one body: a bounding-sphere cut, then the exact shape test.
+  static bool sphereMeets(const Collider::Body& b, const btVector3& center, float radius);
+  /// World bounds of `b`'s shape at `pose`, a little generous, so that they never cut away a
+  /// point an exact test would find.
+  static void boundsOf(const Collider::Body& b, const btTransform& pose, Vec3& min, Vec3& max);
+  /// The body has a shape in the broadphase, which is what queries see.
+  bool inSimulation(const Collider::Body& b) const;
   /// First hit of a ray from outside the shape within `maxT`; a ray that starts inside misses.
   static bool rayHitsShape(const Collider::Body& b, const btTransform& pose,
                            const btVector3& origin, const btVector3& dir, float maxT, float& t,

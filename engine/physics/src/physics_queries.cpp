@@ -25,6 +25,45 @@ bool raySphere(const btVector3& o, const btVector3& d, const btVector3& c, float
 
 }  // namespace
 
+bool PhysicsWorld::Impl::inSimulation(const Collider::Body& b) const {
+  const btCollisionObject* o = objectOf(b);
+  return o && o->getBroadphaseHandle();
+}
+
+bool PhysicsWorld::Impl::sphereMeets(const Collider::Body& b, const btVector3& c, float radius) {
+  const btTransform pose = simPose(b);
+  const float reach = radius + b.bound;
+  if ((pose.getOrigin() - c).length2() > reach * reach) return false;
+  return touchesSphere(b, pose, c, radius);
+}
+
+void PhysicsWorld::Impl::boundsOf(const Collider::Body& b, const btTransform& pose, Vec3& min,
+                                  Vec3& max) {
+  // Padded past single precision's rounding at the broadphase's extent.
+  constexpr float kPad = 0.01f;
+  const btMatrix3x3& m = pose.getBasis();
+  const Vec3& d = b.form.dims;
+  btVector3 half(0, 0, 0);
+  switch (b.kind) {
+    case ShapeKind::Box:
+      half = m.absolute() * btVector3(d.x, d.y, d.z);
+      break;
+    case ShapeKind::Sphere:
+      half = btVector3(d.x, d.x, d.x);
+      break;
+    case ShapeKind::Capsule: {
+      const float core = std::max(0.0f, d.y * 0.5f - d.x);
+      const btVector3 axis = m.getColumn(b.form.axis).absolute() * core;
+      half = axis + btVector3(d.x, d.x, d.x);
+      break;
+    }
+  }
+  half += btVector3(kPad, kPad, kPad);
+  const btVector3& o = pose.getOrigin();
+  min = fromBt(o - half);
+  max = fromBt(o + half);
+}
+
 bool PhysicsWorld::Impl::visible(const Collider::Body& b, uint32_t mask, const GameObject* ignore,
                                  bool ignoreDescendants, bool hitTriggers) {
   if (b.trigger && !hitTriggers) return false;
@@ -259,13 +298,34 @@ void PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<C
   // In creation order, so that the answer does not depend on the broadphase's layout. The exact
   // test of a primitive costs no more than a bounds test would.
   for (const Collider::Body* b : impl_->colliders) {
-    const btCollisionObject* o = impl_->objectOf(*b);
-    if (!o || !o->getBroadphaseHandle()) continue;
+    if (!impl_->inSimulation(*b)) continue;
     if (!Impl::visible(*b, layerMask, nullptr, false, false)) continue;
-    const btTransform pose = Impl::simPose(*b);
-    const float reach = radius + b->bound;
-    if ((pose.getOrigin() - c).length2() > reach * reach) continue;
-    if (Impl::touchesSphere(*b, pose, c, radius)) out.push_back(b->collider);
+    if (Impl::sphereMeets(*b, c, radius)) out.push_back(b->collider);
+  }
+}
+
+bool PhysicsWorld::touchesSphere(const Collider& c, const Vec3& center, float radius) const {
+  impl_->flush();
+  const Collider::Body* b = c.body_;
+  if (!b || !impl_->inSimulation(*b) || !isFinite(center) || !(radius >= 0)) return false;
+  return Impl::sphereMeets(*b, toBt(center), radius);
+}
+
+void PhysicsWorld::overlapBox(const Vec3& min, const Vec3& max, std::vector<ColliderBounds>& out,
+                              uint32_t layerMask) const {
+  impl_->flush();
+  out.clear();
+  if (!isFinite(min) || !isFinite(max)) return;
+  for (const Collider::Body* b : impl_->colliders) {
+    if (!impl_->inSimulation(*b)) continue;
+    if (!Impl::visible(*b, layerMask, nullptr, false, false)) continue;
+    ColliderBounds e;
+    e.collider = b->collider;
+    Impl::boundsOf(*b, Impl::simPose(*b), e.min, e.max);
+    if (e.min.x > max.x || e.min.y > max.y || e.min.z > max.z || e.max.x < min.x ||
+        e.max.y < min.y || e.max.z < min.z)
+      continue;
+    out.push_back(e);
   }
 }
 
