@@ -340,6 +340,38 @@ TEST_F(Soldiers, ASoldierThatSeesThePlayerTurnsAndShootsWhileOneBehindAWallDoesN
   EXPECT_NEAR(hidden.position().x, 12, 1e-4f) << "it does not move either";
 }
 
+TEST_F(Soldiers, ASightLineThroughACrowdStopsAtTheNearestSoldierInIt) {
+  // A file of soldiers between a watcher and the player, made in shuffled order so that the
+  // physics holds them in no order of distance; removed nearest first, each time the line must
+  // stop at the nearest one left, and reach the player once none is.
+  floorAndSurface();
+  player({0, 0.9f, 16});
+  GameObject& watcher = soldier({0, 0, -2});
+  const int order[] = {7, 2, 11, 0, 9, 4, 13, 1, 6, 12, 3, 10, 5, 8};
+  std::vector<GameObject*> file(std::size(order));
+  for (int i : order) file[static_cast<std::size_t>(i)] = &soldier({0, 0, static_cast<float>(i)});
+  frames(1);
+  const Vec3 eye = watcher.position() + Vec3{0, 1.05f, 0};  // torso height
+  RaycastQuery q;
+  q.maxDistance = 30;
+  q.layerMask = static_cast<uint32_t>(kNotSoldierBodies);
+  q.ignore = &watcher;
+  q.ignoreDescendants = true;
+  for (std::size_t nearest = 0; nearest <= file.size(); ++nearest) {
+    RaycastHit hit;
+    ASSERT_TRUE(physics->raycast(eye, {0, 0, 1}, hit, q));
+    if (nearest == file.size()) {
+      EXPECT_EQ(hit.object->name(), "Player");
+      break;
+    }
+    const GameObject* owner = hit.object;
+    while (owner && owner->parent()) owner = owner->parent();
+    EXPECT_EQ(owner, file[nearest]) << "soldier " << nearest << " hit " << hit.object->path();
+    EXPECT_NEAR(hit.distance, static_cast<float>(nearest) + 2 - 0.15f, 0.01f) << "its torso";
+    file[nearest]->setActive(false);
+  }
+}
+
 TEST_F(Soldiers, ASoldierOutOfRangeClosesInAroundAWallThenFires) {
   floorAndSurface();
   StandInPlayer& target = player({0, 0.9f, 18});

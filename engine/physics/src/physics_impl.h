@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "physics/physics.h"
@@ -122,6 +123,12 @@ struct Rigidbody::Body {
   bool poseRefused = false;  ///< as Collider::Body's
 };
 
+/// The sweep and prune broadphase, with its ray tree open to a nearest-first walk.
+struct RayBroadphase final : btAxisSweep3 {
+  using btAxisSweep3::btAxisSweep3;
+  const btDbvtBroadphase* rayTree() const { return m_raycastAccelerator; }
+};
+
 struct PhysicsWorld::Impl {
   /// One collider touching another, as seen by the trigger pass.
   struct Touch {
@@ -145,7 +152,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   /// Sweep and prune: a small move costs a few swaps, where a tree would search for new pairs.
   /// Rays and box queries still go through its internal tree.
-  btAxisSweep3 broadphase;
+  RayBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics;
   btGhostPairCallback ghostPairs;
@@ -249,6 +256,11 @@ struct PhysicsWorld::Impl {
                            btVector3& normal);
 
   struct RayCallback;
+  /// Walks the ray tree nearest node first and hands `cb` the leaves its ray enters before the
+  /// closest hit found so far: a ray through a crowd tests the few shapes in front, not all.
+  void rayTestNearestFirst(RayCallback& cb);
+  /// The walk's stack, kept so that a steady scene's rays do not allocate.
+  std::vector<std::pair<const btDbvtNode*, float>> rayStack;
 };
 
 }  // namespace sl
