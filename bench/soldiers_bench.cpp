@@ -1,24 +1,30 @@
-// requires: sl_soldiers
+// requires: sl_game
 // One frame of an arena: 15 soldiers hunting a stand-in player that circles the arena and fires
 // one ray a frame into whatever it aims at, over a floor with 40 obstacles and the physics
 // stepping. Reports time per frame and heap allocations per steady-state frame (operator new and
-// the physics library's own allocator).
+// the physics library's own allocator). Then the bake of the walkable floor of the largest
+// shipped missions, which runs in the first frames of a mission.
 
 #include <benchmark/benchmark.h>
 
 // Only to count the physics library's allocations, which bypass operator new.
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/application.h"
 #include "engine/object.h"
 #include "engine/presentation.h"
 #include "engine/world.h"
 #include "physics/physics.h"
+#include "progress/saved_keys.h"
 #include "soldiers/enemy_hit_box.h"
 #include "soldiers/nav_surface.h"
 #include "soldiers/soldier_ai.h"
@@ -154,6 +160,57 @@ void BM_ArenaFrame15Soldiers(benchmark::State& state) {
   state.counters["head_shots"] = arena.headShots;
 }
 BENCHMARK(BM_ArenaFrame15Soldiers)->Unit(benchmark::kMicrosecond);
+
+/// Episode `range(0)` at mission `range(1)` loaded in the real application; each iteration bakes
+/// the walkable floor of the mission on show again.
+void BM_MissionSurfaceBake(benchmark::State& state) {
+  const int episode = static_cast<int>(state.range(0));
+  const int mission = static_cast<int>(state.range(1));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("strikeline_surface_bench_" + std::to_string(static_cast<long>(::getpid())));
+  std::filesystem::create_directories(folder);
+  {
+    AppOptions opt;
+    opt.prefs = folder / "prefs.sqlite3";
+    opt.logToStderr = false;
+    Application app(opt);
+    progress::set(&app.prefs(), keys::episode, episode);
+    progress::set(&app.prefs(),
+                  episode == 1   ? keys::nextlevel_load
+                  : episode == 2 ? keys::nextlevel_load_epi_2
+                                 : keys::nextlevel_load_epi_3,
+                  mission);
+    World& w = app.world();
+    if (!w.loadScene("episode" + std::to_string(episode))) {
+      state.SkipWithError("the episode's scene did not load");
+      return;
+    }
+    for (int i = 0; i < 3; ++i) w.step(1.0 / 60.0);
+    std::vector<NavSurface*> surfaces;
+    w.findObjectsOfType(surfaces);
+    NavSurface* surface = nullptr;
+    for (NavSurface* s : surfaces)
+      if (s->gameObject().activeInHierarchy() &&
+          (!surface || s->columns() * s->rows() > surface->columns() * surface->rows()))
+        surface = s;
+    if (!surface) {
+      state.SkipWithError("no walkable floor on show");
+      return;
+    }
+    for (auto _ : state) surface->Rebuild();
+    state.counters["cells"] = surface->columns() * surface->rows();
+    state.counters["colliders"] = static_cast<double>(PhysicsWorld::of(w)->colliderCount());
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_MissionSurfaceBake)
+    ->Args({3, 8})
+    ->Args({1, 19})
+    ->Args({2, 17})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sl

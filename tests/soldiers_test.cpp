@@ -24,6 +24,7 @@
 #include "soldiers/soldier_hooks.h"
 #include "soldiers/soldier_navigation.h"
 #include "soldiers/soldier_types.h"
+#include "support/mission_app.h"
 #include "support/test_support.h"
 
 namespace sl::test {
@@ -72,6 +73,40 @@ class Striker : public Component {
     for (int i = 0; i < times; ++i) box->applyDamage(1);
   }
 };
+
+/// The floor's blockers as the surface counts them: the level only, not moving bodies, soldiers
+/// or the player.
+bool blocksFloor(const Collider& c) {
+  if (c.attachedRigidbody()) return false;
+  if (c.gameObject().getComponentInParent<NavAgent>()) return false;
+  for (const GameObject* g = &c.gameObject(); g; g = g->parent())
+    if (g->compareTag("Player")) return false;
+  return true;
+}
+
+/// Walkability as first baked: each cell's stack of spheres queried against every collider.
+/// Returns how many cells differ from the surface's own bake, and counts the blocked cells.
+int cellsDifferingFromQueryBake(NavSurface& s, PhysicsWorld& physics, int& blocked) {
+  const float r = std::max(s.agentRadius, 0.05f);
+  std::vector<Collider*> found;
+  int differing = 0;
+  blocked = 0;
+  for (int z = 0; z < s.rows(); ++z)
+    for (int x = 0; x < s.columns(); ++x) {
+      const Vec3 c = s.cellCenter(x, z);
+      const float low = c.y + std::max(s.stepHeight, 0.0f) + r;
+      const float high = std::max(low, c.y + s.agentHeight - r);
+      bool free = true;
+      for (float y = low; free; y = std::min(high, y + 1.8f * r)) {
+        physics.overlapSphere({c.x, y, c.z}, r, found, static_cast<uint32_t>(s.obstacleMask));
+        for (const Collider* col : found) free = free && !blocksFloor(*col);
+        if (y >= high) break;
+      }
+      blocked += !free;
+      differing += free != s.walkable(c);
+    }
+  return differing;
+}
 
 constexpr const char* kPrefab = "prefabs/soldier_enemy.json";
 
@@ -319,6 +354,38 @@ TEST_F(Soldiers, ASoldierThatSeesThePlayerTurnsAndShootsWhileOneBehindAWallDoesN
   EXPECT_NEAR(hidden.position().x, 12, 1e-4f) << "it does not move either";
 }
 
+TEST_F(Soldiers, ASightLineThroughACrowdStopsAtTheNearestSoldierInIt) {
+  // A file of soldiers between a watcher and the player, made in shuffled order so that the
+  // physics holds them in no order of distance; removed nearest first, each time the line must
+  // stop at the nearest one left, and reach the player once none is.
+  floorAndSurface();
+  player({0, 0.9f, 16});
+  GameObject& watcher = soldier({0, 0, -2});
+  const int order[] = {7, 2, 11, 0, 9, 4, 13, 1, 6, 12, 3, 10, 5, 8};
+  std::vector<GameObject*> file(std::size(order));
+  for (int i : order) file[static_cast<std::size_t>(i)] = &soldier({0, 0, static_cast<float>(i)});
+  frames(1);
+  const Vec3 eye = watcher.position() + Vec3{0, 1.05f, 0};  // torso height
+  RaycastQuery q;
+  q.maxDistance = 30;
+  q.layerMask = static_cast<uint32_t>(kNotSoldierBodies);
+  q.ignore = &watcher;
+  q.ignoreDescendants = true;
+  for (std::size_t nearest = 0; nearest <= file.size(); ++nearest) {
+    RaycastHit hit;
+    ASSERT_TRUE(physics->raycast(eye, {0, 0, 1}, hit, q));
+    if (nearest == file.size()) {
+      EXPECT_EQ(hit.object->name(), "Player");
+      break;
+    }
+    const GameObject* owner = hit.object;
+    while (owner && owner->parent()) owner = owner->parent();
+    EXPECT_EQ(owner, file[nearest]) << "soldier " << nearest << " hit " << hit.object->path();
+    EXPECT_NEAR(hit.distance, static_cast<float>(nearest) + 2 - 0.15f, 0.01f) << "its torso";
+    file[nearest]->setActive(false);
+  }
+}
+
 TEST_F(Soldiers, ASoldierOutOfRangeClosesInAroundAWallThenFires) {
   floorAndSurface();
   StandInPlayer& target = player({0, 0.9f, 18});
@@ -461,6 +528,87 @@ TEST_F(Soldiers, TheSurfaceAnswersWhereNoPathExists) {
   EXPECT_TRUE(surface.findPath({6, 0, 6}, {6, 0, 3}, corners));
   ASSERT_FALSE(corners.empty());
   EXPECT_TRUE(surface.walkable(corners.back()));
+}
+
+TEST_F(Soldiers, TheBakeBlocksTheCellsEveryShapeAndPoseReaches) {
+  floorAndSurface(24);
+  auto& surface = *world->findObjectOfType<NavSurface>();
+  surface.cellSize = 0.35f;
+  surface.obstacleMask = ~(1 << 5);
+  int turn = 0;
+  auto place = [&](GameObject& o, Vec3 at) -> GameObject& {
+    o.setPosition(at);
+    o.setEulerAngles({static_cast<float>(turn * 17 % 50), static_cast<float>(turn * 37), 0});
+    ++turn;
+    return o;
+  };
+  // Turned boxes, spheres and capsules on every axis, some just below the step height or just
+  // above a soldier, and scaled objects; then what never blocks: triggers, bodies, agents, the
+  // player and a layer outside the mask.
+  for (int i = 0; i < 6; ++i) {
+    const float x = -9 + static_cast<float>(i) * 3.3f;
+    place(world->createObject("Box"), {x, 0.6f + 0.4f * static_cast<float>(i % 3), -7})
+        .addComponent<BoxCollider>()
+        .size = {1 + 0.3f * static_cast<float>(i), 0.5f, 0.7f};
+    place(world->createObject("Ball"), {x, 2.1f - 0.5f * static_cast<float>(i % 3), -3})
+        .addComponent<SphereCollider>()
+        .radius = 0.3f + 0.15f * static_cast<float>(i);
+    auto& cap = place(world->createObject("Pipe"), {x, 1, 1}).addComponent<CapsuleCollider>();
+    cap.direction = i % 3;
+    cap.radius = 0.25f;
+    cap.height = 1.5f + 0.5f * static_cast<float>(i);
+  }
+  GameObject& scaled = place(world->createObject("Scaled"), {4, 1, 5});
+  scaled.setLocalScale({3, 0.5f, 1.5f});
+  scaled.addComponent<BoxCollider>();
+  place(world->createObject("Trigger"), {-4, 1, 5}).addComponent<BoxCollider>().isTrigger = true;
+  GameObject& crate = place(world->createObject("Crate"), {0, 1, 8});
+  crate.addComponent<BoxCollider>();
+  crate.addComponent<Rigidbody>().isKinematic = true;
+  place(world->createObject("Walker"), {-8, 1, 8}).addComponent<NavAgent>();
+  world->findObjectOfType<NavAgent>()->gameObject().addComponent<CapsuleCollider>();
+  player({8, 0.9f, 8});
+  GameObject& masked = place(world->createObject("Masked"), {8, 1, -10});
+  masked.setLayer(5);
+  masked.addComponent<BoxCollider>().size = {3, 2, 3};
+  frames(1);
+  int blocked = 0;
+  EXPECT_EQ(cellsDifferingFromQueryBake(surface, *physics, blocked), 0);
+  EXPECT_GT(blocked, 100);
+  EXPECT_TRUE(surface.walkable({8, 0, -10})) << "its layer is outside the mask";
+  EXPECT_TRUE(surface.walkable({0, 0, 8})) << "a body moves away";
+  EXPECT_FALSE(surface.walkable({4, 0, 5}));
+  // Moved and baked again.
+  scaled.setPosition({-6, 1, 9});
+  physics->syncTransforms();
+  surface.Rebuild();
+  EXPECT_EQ(cellsDifferingFromQueryBake(surface, *physics, blocked), 0);
+  EXPECT_TRUE(surface.walkable({4, 0, 5}));
+  EXPECT_FALSE(surface.walkable({-6, 0, 9}));
+}
+
+TEST(NavSurfaceOfMissions, TheBakeMatchesEveryCellOfTheQueryBake) {
+  // The largest floors and the ones with the most props.
+  const struct { int episode, mission; } cases[] = {{3, 8}, {1, 19}, {2, 17}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("episode " + std::to_string(c.episode) + " mission " + std::to_string(c.mission));
+    MissionApp m;
+    ASSERT_TRUE(m.play(c.episode, c.mission));
+    m.step(2);
+    std::vector<NavSurface*> surfaces;
+    m.world().findObjectsOfType(surfaces);
+    PhysicsWorld& physics = *PhysicsWorld::of(m.world());
+    int checked = 0;
+    for (NavSurface* s : surfaces) {
+      if (!s->gameObject().activeInHierarchy() || s->columns() == 0) continue;
+      int blocked = 0;
+      EXPECT_EQ(cellsDifferingFromQueryBake(*s, physics, blocked), 0) << s->gameObject().path();
+      EXPECT_GT(blocked, 0) << s->gameObject().path();
+      EXPECT_LT(blocked, s->columns() * s->rows()) << s->gameObject().path();
+      ++checked;
+    }
+    EXPECT_GE(checked, 1);
+  }
 }
 
 // ------------------------------------------------------------------ the prefab

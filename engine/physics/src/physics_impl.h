@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "physics/physics.h"
@@ -122,6 +123,12 @@ struct Rigidbody::Body {
   bool poseRefused = false;  ///< as Collider::Body's
 };
 
+/// The sweep and prune broadphase, with its ray tree open to a nearest-first walk.
+struct RayBroadphase final : btAxisSweep3 {
+  using btAxisSweep3::btAxisSweep3;
+  const btDbvtBroadphase* rayTree() const { return m_raycastAccelerator; }
+};
+
 struct PhysicsWorld::Impl {
   /// One collider touching another, as seen by the trigger pass.
   struct Touch {
@@ -145,7 +152,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   /// Sweep and prune: a small move costs a few swaps, where a tree would search for new pairs.
   /// Rays and box queries still go through its internal tree.
-  btAxisSweep3 broadphase;
+  RayBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics;
   btGhostPairCallback ghostPairs;
@@ -236,12 +243,24 @@ struct PhysicsWorld::Impl {
   /// Exact shape tests in the simulation's poses, for the queries.
   static bool touchesSphere(const Collider::Body& b, const btTransform& pose,
                             const btVector3& center, float radius);
+  /// overlapSphere's test of one body: a bounding-sphere cut, then the exact shape test.
+  static bool sphereMeets(const Collider::Body& b, const btVector3& center, float radius);
+  /// World bounds of `b`'s shape at `pose`, a little generous, so that they never cut away a
+  /// point an exact test would find.
+  static void boundsOf(const Collider::Body& b, const btTransform& pose, Vec3& min, Vec3& max);
+  /// The body has a shape in the broadphase, which is what queries see.
+  bool inSimulation(const Collider::Body& b) const;
   /// First hit of a ray from outside the shape within `maxT`; a ray that starts inside misses.
   static bool rayHitsShape(const Collider::Body& b, const btTransform& pose,
                            const btVector3& origin, const btVector3& dir, float maxT, float& t,
                            btVector3& normal);
 
   struct RayCallback;
+  /// Walks the ray tree nearest node first and hands `cb` the leaves its ray enters before the
+  /// closest hit found so far: a ray through a crowd tests the few shapes in front, not all.
+  void rayTestNearestFirst(RayCallback& cb);
+  /// The walk's stack, kept so that a steady scene's rays do not allocate.
+  std::vector<std::pair<const btDbvtNode*, float>> rayStack;
 };
 
 }  // namespace sl

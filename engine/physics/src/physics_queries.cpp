@@ -25,6 +25,45 @@ bool raySphere(const btVector3& o, const btVector3& d, const btVector3& c, float
 
 }  // namespace
 
+bool PhysicsWorld::Impl::inSimulation(const Collider::Body& b) const {
+  const btCollisionObject* o = objectOf(b);
+  return o && o->getBroadphaseHandle();
+}
+
+bool PhysicsWorld::Impl::sphereMeets(const Collider::Body& b, const btVector3& c, float radius) {
+  const btTransform pose = simPose(b);
+  const float reach = radius + b.bound;
+  if ((pose.getOrigin() - c).length2() > reach * reach) return false;
+  return touchesSphere(b, pose, c, radius);
+}
+
+void PhysicsWorld::Impl::boundsOf(const Collider::Body& b, const btTransform& pose, Vec3& min,
+                                  Vec3& max) {
+  // Padded past single precision's rounding at the broadphase's extent.
+  constexpr float kPad = 0.01f;
+  const btMatrix3x3& m = pose.getBasis();
+  const Vec3& d = b.form.dims;
+  btVector3 half(0, 0, 0);
+  switch (b.kind) {
+    case ShapeKind::Box:
+      half = m.absolute() * btVector3(d.x, d.y, d.z);
+      break;
+    case ShapeKind::Sphere:
+      half = btVector3(d.x, d.x, d.x);
+      break;
+    case ShapeKind::Capsule: {
+      const float core = std::max(0.0f, d.y * 0.5f - d.x);
+      const btVector3 axis = m.getColumn(b.form.axis).absolute() * core;
+      half = axis + btVector3(d.x, d.x, d.x);
+      break;
+    }
+  }
+  half += btVector3(kPad, kPad, kPad);
+  const btVector3& o = pose.getOrigin();
+  min = fromBt(o - half);
+  max = fromBt(o + half);
+}
+
 bool PhysicsWorld::Impl::visible(const Collider::Body& b, uint32_t mask, const GameObject* ignore,
                                  bool ignoreDescendants, bool hitTriggers) {
   if (b.trigger && !hitTriggers) return false;
@@ -148,26 +187,40 @@ struct PhysicsWorld::Impl::RayCallback final : btBroadphaseRayCallback {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o->getUserIndex() == kOwnObject) {
       const auto& b = *static_cast<const Collider::Body*>(o->getUserPointer());
-      test(b, b.pose);
+      if (mayHit(b.pose.getOrigin(), b.bound)) test(b, b.pose);
     } else if (o->getUserIndex() == kRigidObject) {
+      const btTransform& w = o->getWorldTransform();
       for (const Collider::Body* p :
            static_cast<const Rigidbody::Body*>(o->getUserPointer())->parts)
-        test(*p, o->getWorldTransform() * p->pose);
+        if (mayHit(w * p->pose.getOrigin(), p->bound)) test(*p, w * p->pose);
     }
     return true;
   }
 
+  /// False when the ray passes wide of the sphere of `radius` about `centre` that holds a
+  /// shape, or meets it only behind the origin or beyond the closest hit so far: then the exact
+  /// test could not hit. A ray through a crowd passes most of its shapes this way.
+  bool mayHit(const btVector3& centre, float radius) const {
+    const float r = radius * 1.001f + 1e-3f;  // past the rounding of the exact tests
+    const btVector3 v = centre - origin;
+    const float along = v.dot(direction);
+    if (along < -r || along > best + r) return false;
+    return v.length2() - along * along <= r * r;
+  }
+
   void test(const Collider::Body& b, const btTransform& pose) {
-    if (!visible(b, q.layerMask, q.ignore, q.ignoreDescendants, q.hitTriggers)) return;
     float t;
     btVector3 n;
-    // Strictly closer: of two hits at one distance the first found stays, as the broadphase's
-    // order is deterministic.
-    if (rayHitsShape(b, pose, origin, direction, best, t, n) && (!hit || t < best)) {
-      hit = &b;
-      best = t;
-      normal = n;
-    }
+    // Layers first (a crowd's body capsules are off most masks), then the shape; the walk up
+    // the scene for the ignored subtree runs only for a hit that would be the closest. Of two
+    // hits at one distance the older collider's stays, whatever order the tree hands them in.
+    if (!visible(b, q.layerMask, nullptr, false, q.hitTriggers)) return;
+    if (!rayHitsShape(b, pose, origin, direction, best, t, n)) return;
+    if (hit && !(t < best || (t == best && b.serial < hit->serial))) return;
+    if (!visible(b, q.layerMask, q.ignore, q.ignoreDescendants, q.hitTriggers)) return;
+    hit = &b;
+    best = t;
+    normal = n;
   }
 
   const RaycastQuery& q;
@@ -176,6 +229,62 @@ struct PhysicsWorld::Impl::RayCallback final : btBroadphaseRayCallback {
   const Collider::Body* hit = nullptr;
   btVector3 normal{0, 0, 0};
 };
+
+void PhysicsWorld::Impl::rayTestNearestFirst(RayCallback& cb) {
+  // A node is entered where the ray's slab intervals overlap; the tree's volumes hold every
+  // shape's bounds, so a node first entered beyond the best hit holds nothing closer. The slack
+  // covers rounding between these bounds and the exact shape tests.
+  constexpr float kSlack = 1e-3f;
+  const btVector3& o = cb.origin;
+  const btVector3& inv = cb.m_rayDirectionInverse;
+  auto entry = [&](const btDbvtNode* n, float& t) {
+    const btVector3& lo = n->volume.Mins();
+    const btVector3& hi = n->volume.Maxs();
+    float near = 0, far = cb.best + kSlack;
+    for (int i = 0; i < 3; ++i) {
+      float t1 = (lo[i] - o[i]) * inv[i], t2 = (hi[i] - o[i]) * inv[i];
+      if (t1 > t2) std::swap(t1, t2);
+      near = std::max(near, t1);
+      far = std::min(far, t2);
+      if (near > far) return false;
+    }
+    t = near;
+    return true;
+  };
+  const btDbvtBroadphase* tree = broadphase.rayTree();
+  if (!tree) return;
+  if (rayStack.capacity() == 0) rayStack.reserve(64);
+  for (const btDbvt& set : tree->m_sets) {
+    rayStack.clear();
+    float t = 0;
+    if (set.m_root && entry(set.m_root, t)) rayStack.emplace_back(set.m_root, t);
+    while (!rayStack.empty()) {
+      const auto [node, at] = rayStack.back();
+      rayStack.pop_back();
+      if (at > cb.best + kSlack) continue;  // a closer hit was found since it was pushed
+      if (node->isleaf()) {
+        cb.process(static_cast<const btBroadphaseProxy*>(node->data));
+        continue;
+      }
+      float t0 = 0, t1 = 0;
+      const bool in0 = entry(node->childs[0], t0), in1 = entry(node->childs[1], t1);
+      // The nearer child goes on top, so that it is walked first.
+      if (in0 && in1) {
+        if (t0 <= t1) {
+          rayStack.emplace_back(node->childs[1], t1);
+          rayStack.emplace_back(node->childs[0], t0);
+        } else {
+          rayStack.emplace_back(node->childs[0], t0);
+          rayStack.emplace_back(node->childs[1], t1);
+        }
+      } else if (in0) {
+        rayStack.emplace_back(node->childs[0], t0);
+      } else if (in1) {
+        rayStack.emplace_back(node->childs[1], t1);
+      }
+    }
+  }
+}
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                            float maxDistance, uint32_t layerMask, const GameObject* ignore,
@@ -209,7 +318,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   const Vec3 dir = unit / len;
   const float reach = std::min(query.maxDistance, kRayReach);
   Impl::RayCallback cb(query, toBt(origin), toBt(dir), reach);
-  impl_->broadphase.rayTest(toBt(origin), toBt(origin + dir * reach), cb);
+  impl_->rayTestNearestFirst(cb);
   if (!cb.hit) return false;
   hit.collider = cb.hit->collider;
   hit.object = &hit.collider->gameObject();
@@ -259,13 +368,34 @@ void PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<C
   // In creation order, so that the answer does not depend on the broadphase's layout. The exact
   // test of a primitive costs no more than a bounds test would.
   for (const Collider::Body* b : impl_->colliders) {
-    const btCollisionObject* o = impl_->objectOf(*b);
-    if (!o || !o->getBroadphaseHandle()) continue;
+    if (!impl_->inSimulation(*b)) continue;
     if (!Impl::visible(*b, layerMask, nullptr, false, false)) continue;
-    const btTransform pose = Impl::simPose(*b);
-    const float reach = radius + b->bound;
-    if ((pose.getOrigin() - c).length2() > reach * reach) continue;
-    if (Impl::touchesSphere(*b, pose, c, radius)) out.push_back(b->collider);
+    if (Impl::sphereMeets(*b, c, radius)) out.push_back(b->collider);
+  }
+}
+
+bool PhysicsWorld::touchesSphere(const Collider& c, const Vec3& center, float radius) const {
+  impl_->flush();
+  const Collider::Body* b = c.body_;
+  if (!b || !impl_->inSimulation(*b) || !isFinite(center) || !(radius >= 0)) return false;
+  return Impl::sphereMeets(*b, toBt(center), radius);
+}
+
+void PhysicsWorld::overlapBox(const Vec3& min, const Vec3& max, std::vector<ColliderBounds>& out,
+                              uint32_t layerMask) const {
+  impl_->flush();
+  out.clear();
+  if (!isFinite(min) || !isFinite(max)) return;
+  for (const Collider::Body* b : impl_->colliders) {
+    if (!impl_->inSimulation(*b)) continue;
+    if (!Impl::visible(*b, layerMask, nullptr, false, false)) continue;
+    ColliderBounds e;
+    e.collider = b->collider;
+    Impl::boundsOf(*b, Impl::simPose(*b), e.min, e.max);
+    if (e.min.x > max.x || e.min.y > max.y || e.min.z > max.z || e.max.x < min.x ||
+        e.max.y < min.y || e.max.z < min.z)
+      continue;
+    out.push_back(e);
   }
 }
 

@@ -46,20 +46,55 @@ bool NavSurface::blocks(const Collider& c) const {
   return true;
 }
 
-bool NavSurface::cellFree(int cx, int cz) const {
+void NavSurface::bake() {
+  std::fill(free_.begin(), free_.end(), uint8_t{1});
   PhysicsWorld* physics = PhysicsWorld::of(world());
-  if (!physics) return true;
-  const Vec3 c = centreOf(cz * cols_ + cx);
+  if (!physics) return;
   const float r = std::max(agentRadius, 0.05f);
   const float low = origin_.y + std::max(stepHeight, 0.0f) + r;
   const float high = std::max(low, origin_.y + agentHeight - r);
-  auto& overlaps = const_cast<std::vector<Collider*>&>(overlaps_);
-  // Spheres stacked from just above the step height to the top of the soldier.
+  // A cell is tested with spheres stacked from just above the step height to the top of the
+  // soldier.
+  levels_.clear();
   for (float y = low;; y = std::min(high, y + 1.8f * r)) {
-    physics->overlapSphere({c.x, y, c.z}, r, overlaps, static_cast<uint32_t>(obstacleMask));
-    for (const Collider* col : overlaps)
-      if (blocks(*col)) return false;
-    if (y >= high) return true;
+    levels_.push_back(y);
+    if (y >= high) break;
+  }
+  // One visit per collider over the cells its bounds reach, instead of one scan of every
+  // collider per cell: the same exact tests, on far fewer pairs.
+  const Vec3 lo{origin_.x - r, low - r, origin_.z - r};
+  const Vec3 hi{origin_.x + static_cast<float>(cols_) * cellSize + r, high + r,
+                origin_.z + static_cast<float>(rows_) * cellSize + r};
+  physics->overlapBox(lo, hi, obstacles_, static_cast<uint32_t>(obstacleMask));
+  auto cellRange = [&](float from, float to, float o, int count, int& first, int& last) {
+    // One cell more on each side than the bounds need: the exact test has the last word.
+    first = std::max(0, static_cast<int>(std::floor((from - r - o) / cellSize)) - 1);
+    last = std::min(count - 1, static_cast<int>(std::floor((to + r - o) / cellSize)) + 1);
+  };
+  for (const ColliderBounds& b : obstacles_) {
+    if (!blocks(*b.collider)) continue;
+    int x0, x1, z0, z1;
+    cellRange(b.min.x, b.max.x, origin_.x, cols_, x0, x1);
+    cellRange(b.min.z, b.max.z, origin_.z, rows_, z0, z1);
+    std::size_t firstLevel = levels_.size(), lastLevel = 0;
+    for (std::size_t i = 0; i < levels_.size(); ++i)
+      if (levels_[i] + r >= b.min.y && levels_[i] - r <= b.max.y) {
+        firstLevel = std::min(firstLevel, i);
+        lastLevel = i;
+      }
+    if (firstLevel > lastLevel) continue;
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        const int cell = z * cols_ + x;
+        uint8_t& f = free_[static_cast<std::size_t>(cell)];
+        if (!f) continue;
+        const Vec3 c = centreOf(cell);
+        for (std::size_t i = firstLevel; i <= lastLevel; ++i)
+          if (physics->touchesSphere(*b.collider, {c.x, levels_[i], c.z}, r)) {
+            f = 0;
+            break;
+          }
+      }
   }
 }
 
@@ -93,10 +128,7 @@ void NavSurface::ensureBuilt() {
   open_.reserve(n * 4 + 16);
   cells_.clear();
   cells_.reserve(n);
-  overlaps_.reserve(32);
-  for (int z = 0; z < rows_; ++z)
-    for (int x = 0; x < cols_; ++x)
-      free_[static_cast<std::size_t>(z * cols_ + x)] = cellFree(x, z) ? 1 : 0;
+  bake();
 }
 
 int NavSurface::cellOf(const Vec3& p) const {
@@ -105,6 +137,10 @@ int NavSurface::cellOf(const Vec3& p) const {
   if (!(fx >= 0 && fz >= 0 && fx < static_cast<float>(cols_) && fz < static_cast<float>(rows_)))
     return -1;
   return static_cast<int>(fz) * cols_ + static_cast<int>(fx);
+}
+
+Vec3 NavSurface::cellCenter(int column, int row) const {
+  return centreOf(row * cols_ + column);
 }
 
 Vec3 NavSurface::centreOf(int cell) const {

@@ -140,6 +140,13 @@ struct RaycastHit {
   float distance = 0;
 };
 
+/// A solid collider with the world bounds of its shape, a little generous, for code that visits
+/// the level once per collider instead of querying it once per point.
+struct ColliderBounds {
+  Collider* collider = nullptr;
+  Vec3 min, max;
+};
+
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
 /// How far a ray of unlimited length reaches: beyond it single precision loses the hit point.
@@ -185,6 +192,14 @@ class PhysicsWorld : public WorldSystem {
   /// Solid colliders whose shapes touch the sphere; `out` is reused.
   void overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
                      uint32_t layerMask = kAllLayers) const;
+  /// Solid colliders on the layers of `layerMask` whose bounds meet the box from `min` to `max`,
+  /// in creation order; `out` is reused. Every collider that overlapSphere could find inside
+  /// the box is among them.
+  void overlapBox(const Vec3& min, const Vec3& max, std::vector<ColliderBounds>& out,
+                  uint32_t layerMask = kAllLayers) const;
+  /// True when `c` has a shape in the simulation that touches the sphere: overlapSphere's test,
+  /// for one collider.
+  bool touchesSphere(const Collider& c, const Vec3& center, float radius) const;
   /// Stops (or restarts) collisions and contacts between two colliders. A collider that is one
   /// of several of a rigid body keeps that whole body from colliding with the other.
   void ignoreCollision(Collider& a, Collider& b, bool ignore = true);

@@ -8,6 +8,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "physics/physics.h"
 
 namespace sl {
 
@@ -37,6 +38,8 @@ class NavSurface : public Component {
   bool walkable(const Vec3& p);
   int columns() const { return cols_; }
   int rows() const { return rows_; }
+  /// The centre of a cell on the floor.
+  Vec3 cellCenter(int column, int row) const;
 
   /// Registers its fields and operations under their data names.
   static void describe(TypeBuilder<NavSurface>& t);
@@ -44,7 +47,8 @@ class NavSurface : public Component {
  private:
   void ensureBuilt();
   bool blocks(const Collider& c) const;
-  bool cellFree(int cx, int cz) const;
+  /// Tests every cell against the level's static colliders.
+  void bake();
   int cellOf(const Vec3& p) const;
   Vec3 centreOf(int cell) const;
   /// The walkable cell nearest to `cell` within a few rings, or -1.
@@ -69,7 +73,9 @@ class NavSurface : public Component {
   };
   std::vector<Open> open_;
   std::vector<int32_t> cells_;
-  std::vector<Collider*> overlaps_;
+  // Scratch of the bake.
+  std::vector<ColliderBounds> obstacles_;
+  std::vector<float> levels_;
 };
 
 }  // namespace sl
