@@ -6,15 +6,47 @@
 
 namespace sl {
 
+const char* framePhaseName(FramePhase p) {
+  switch (p) {
+    case FramePhase::LoadBetweenFrames:
+      return "LoadBetweenFrames";
+    case FramePhase::Time:
+      return "Time";
+    case FramePhase::FixedUpdates:
+      return "FixedUpdates";
+    case FramePhase::FixedSystems:
+      return "FixedSystems";
+    case FramePhase::Starts:
+      return "Starts";
+    case FramePhase::Updates:
+      return "Updates";
+    case FramePhase::AfterUpdate:
+      return "AfterUpdate";
+    case FramePhase::DelayedCalls:
+      return "DelayedCalls";
+    case FramePhase::Sequences:
+      return "Sequences";
+    case FramePhase::LateUpdates:
+      return "LateUpdates";
+    case FramePhase::Destruction:
+      return "Destruction";
+    case FramePhase::LoadDuringFrame:
+      return "LoadDuringFrame";
+  }
+  return "?";
+}
+
 void World::step(double realDt) {
   // 1. A load asked for between frames (console, start-up) takes effect before the frame, so the
   //    new scene runs this frame.
+  enterPhase(FramePhase::LoadBetweenFrames);
   if (pendingScene_ >= 0) applyPendingLoad();
 
   inFrame_ = true;
   ++time_.frameCount;
 
   // 2. Time: game time is real time times the time scale.
+  enterPhase(FramePhase::Time);
   if (!(realDt >= 0)) realDt = 0;
   time_.unscaledDeltaTime = static_cast<float>(realDt);
   time_.deltaTime = static_cast<float>(realDt * time_.timeScale);
@@ -26,18 +58,24 @@ void World::step(double realDt) {
   fixedUpdates();
 
   // 4. Start hooks of everything enabled since the last frame, before its first update.
+  enterPhase(FramePhase::Starts);
   runStarts();
 
   // 5. Updates.
+  enterPhase(FramePhase::Updates);
   runPass(updaters_, &Component::update);
+  enterPhase(FramePhase::AfterUpdate);
   for (WorldSystem* s : systems_) s->afterUpdate();
 
   // 6. Delayed calls, then sequences: both were asked for by updates or earlier frames, and
   //    late updates should see what they did (a shown panel, a moved weapon).
+  enterPhase(FramePhase::DelayedCalls);
   scheduler_.runDelayedCalls();
+  enterPhase(FramePhase::Sequences);
   scheduler_.runSequences();
 
   // 7. Late updates: cameras and followers settle after everything moved.
+  enterPhase(FramePhase::LateUpdates);
   runPass(lateUpdaters_, &Component::lateUpdate);
 
   // 8. Destruction, then a scene load: last, because anything that ran this frame may still
@@ -56,7 +94,9 @@ void World::fixedUpdates() {
   while (fixedAccumulator_ >= dt && steps < 8) {
     time_.inFixedStep = true;
     time_.deltaTime = dt;
+    enterPhase(FramePhase::FixedUpdates);
     runPass(fixedUpdaters_, &Component::fixedUpdate);
+    enterPhase(FramePhase::FixedSystems);
     for (WorldSystem* s : systems_) s->fixedStep(dt);
     fixedAccumulator_ -= dt;
     ++steps;
@@ -95,6 +135,7 @@ void World::runPass(PassList& list, void (Component::*hook)()) {
 }
 
 void World::endOfFrame() {
+  enterPhase(FramePhase::Destruction);
   if (!destroyComponents_.empty()) {
     for (auto& r : destroyComponents_)
       if (Component* c = r.get()) destroyComponentNow(*c);
@@ -106,6 +147,7 @@ void World::endOfFrame() {
       if (GameObject* o = destroyQueue_[i].get()) destroyNow(*o);
     destroyQueue_.clear();
   }
+  enterPhase(FramePhase::LoadDuringFrame);
   if (pendingScene_ >= 0) applyPendingLoad();
 }
 

@@ -42,6 +42,34 @@ struct ContentLimits {
   static constexpr int prefabNesting = 16;
 };
 
+/// The phases of one frame, in the order World::step runs them (world_frame.cpp). A fixed
+/// step's two phases come once per step, none in a frame too short for a step.
+enum class FramePhase : std::uint8_t {
+  LoadBetweenFrames,  ///< a load asked for between frames takes effect (if one is pending)
+  Time,
+  FixedUpdates,
+  FixedSystems,  ///< physics and its trigger contacts
+  Starts,
+  Updates,
+  AfterUpdate,  ///< systems that follow transforms
+  DelayedCalls,
+  Sequences,
+  LateUpdates,
+  Destruction,
+  LoadDuringFrame,  ///< a load asked for during the frame takes effect (if one is pending)
+};
+
+/// The phase's name as messages spell it ("FixedUpdates").
+const char* framePhaseName(FramePhase p);
+
+/// Hears each phase of a frame as it begins (tests pin the order with it). Called on the hot
+/// path: it must not allocate or look anything up.
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  virtual void enterPhase(FramePhase p) = 0;
+};
+
 /// A part of the engine that runs inside the fixed step (physics) or needs to hear of objects.
 class WorldSystem {
  public:
@@ -80,6 +108,9 @@ class World {
   void step(double realDt);
   /// True while a frame runs.
   bool inFrame() const { return inFrame_; }
+  /// Tells `o` of every phase of every frame from now on; null stops it. Costs one test of a
+  /// pointer per phase while unset.
+  void setFrameObserver(FrameObserver* o) { frameObserver_ = o; }
 
   // Scenes.
   /// Reads the build list (content/build.json unless a path is given). False when unusable.
@@ -218,6 +249,9 @@ class World {
   void runStarts();
   void runPass(PassList& list, void (Component::*hook)());
   void fixedUpdates();
+  void enterPhase(FramePhase p) {
+    if (frameObserver_) frameObserver_->enterPhase(p);
+  }
   void registerTag(GameObject& o);
   void unregisterTag(GameObject& o);
   GameObject* cloneTree(const GameObject& src, GameObject* parent,
@@ -241,6 +275,7 @@ class World {
   Scheduler scheduler_;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
+  FrameObserver* frameObserver_ = nullptr;
   uint64_t nextSeq_ = 1;
 
   std::vector<SceneEntry> build_;
