@@ -22,9 +22,9 @@ World::World(TypeRegistry& registry, Log& log, std::filesystem::path contentDir)
 }
 
 World::~World() {
-  // Statics that name this world's objects must not outlive it (a later world could reuse
-  // nothing of them, and tests would have to reset them by hand).
-  registry_.clearObjectStatics();
+  // The statics belong to this run: a handle into this world would outlive it, and a later
+  // world (a test's next one) must start as a fresh program does.
+  registry_.resetStatics();
   // No hooks run here: the program is ending. Handles go first so that nothing resolves.
   for (auto* list : {&objects_, &staged_, &templates_})
     for (auto& o : *list) releaseHandles(*o);
