@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/content_problem.h"
 #include "engine/handle.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -139,6 +140,17 @@ class World {
     sceneUnloading_.push_back(std::move(fn));
   }
 
+  // Content problems.
+  /// Writes `line` to the log at `level`, the line people and scripts read, and keeps `p`,
+  /// the record tests and tools read.
+  void reportContentProblem(ContentProblem p, std::string_view line,
+                            LogLevel level = LogLevel::Warning);
+  /// The newest content problems since start (or since they were cleared), oldest first.
+  const ContentProblems& contentProblems() const { return contentProblems_; }
+  void clearContentProblems() { contentProblems_.clear(); }
+  /// File of the active scene (relative to the content folder), or empty before the first load.
+  const std::string& activeSceneFile() const { return activeSceneFile_; }
+
   // Objects.
   /// A new active empty object in the active scene (a root unless `parent`).
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -262,8 +274,9 @@ class World {
   void releaseHandles(GameObject& o);
   void collect(GameObject& o, std::vector<Component*>& out, bool activeOnly);
   std::unique_ptr<GameObject> takeStaged(GameObject* o);
-  /// prefab() for the scene builder: the reason goes to `error` for its own line, not the log.
-  GameObject* loadPrefab(std::string_view file, std::string& error);
+  /// prefab() for the scene builder: the reason goes to `error` for its own line and to
+  /// `problem`, not to the log.
+  GameObject* loadPrefab(std::string_view file, std::string& error, ContentProblem& problem);
 
   TypeRegistry& registry_;
   Log& log_;
@@ -278,9 +291,11 @@ class World {
   FrameObserver* frameObserver_ = nullptr;
   uint64_t nextSeq_ = 1;
 
+  ContentProblems contentProblems_;
   std::vector<SceneEntry> build_;
   int activeScene_ = -1;
   std::string activeSceneName_;
+  std::string activeSceneFile_;
   int pendingScene_ = -1;
   uint64_t loadsCompleted_ = 0;
   std::vector<std::unique_ptr<GameObject>> staged_;

@@ -10,6 +10,8 @@
 
 namespace sl {
 
+class World;
+
 /// Every value has a default, so a missing file or key still gives a working service.
 struct AdSettings {
   /// Real seconds from a load request to its answer, and from a video network's start (or the
@@ -30,8 +32,9 @@ struct AdSettings {
   std::size_t journalCapacity = 4096;
 };
 
-/// Reads `file`. A missing file gives the defaults; a bad value keeps its default and writes
-/// one log line naming the file, the key and the expected form.
-AdSettings loadAdSettings(const std::filesystem::path& file, Log& log);
+/// Reads `file`. A missing file gives the defaults; a bad value keeps its default and is
+/// reported to `world` as a content problem, with one log line naming the file, the key and
+/// the expected form.
+AdSettings loadAdSettings(const std::filesystem::path& file, World& world);
 
 }  // namespace sl
