@@ -147,6 +147,14 @@ bool SceneBuilder::checkDepth(const nlohmann::json& doc) {
               field);
 }
 
+void SceneBuilder::blameInside(const ContentProblem& inner) {
+  // The record names the place to fix: inside the prefab, unless what names it is at fault (a
+  // missing file, a cycle or too long a chain of prefabs).
+  const bool naming = inner.kind == ContentProblemKind::File ||
+                      (inner.kind == ContentProblemKind::Prefab && inner.object.empty());
+  if (!naming) problem_ = inner;
+}
+
 void SceneBuilder::discard() {
   // Staged objects of this build only; they never woke, so no hooks run.
   auto& staged = prefabMode_ ? world_.templates_ : world_.staged_;
@@ -272,11 +280,7 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* paren
       const bool first = error_.empty();
       fail(ContentProblemKind::Prefab, parentPath.empty() ? name : parentPath + "/" + name,
            "prefab " + jsonExcerpt(j["prefab"]) + ": " + error, "prefab");
-      // The record names the place to fix: the prefab file, unless the placing is at fault (a
-      // missing file, a cycle or too deep a chain).
-      const bool placing = inner.kind == ContentProblemKind::File ||
-                           (inner.kind == ContentProblemKind::Prefab && inner.object.empty());
-      if (first && !placing) problem_ = inner;
+      if (first) blameInside(inner);
       return nullptr;
     }
     if (depth + treeHeight(*tmpl) - 1 > ContentLimits::objectDepth) {
@@ -423,7 +427,15 @@ bool SceneBuilder::applyFields() {
                         " is run-time state that the game sets while it runs; scene files "
                         "set configuration only (remove the field from the file)",
                     k);
+      refFailed_ = false;
       std::string e = f->set(c, v, this);
+      if (!e.empty() && refFailed_) {
+        const bool first = error_.empty();
+        fail(ContentProblemKind::Value, where,
+             "component " + t.name + ", field \"" + k + "\": " + e, k);
+        if (first) blameInside(refProblem_);
+        return false;
+      }
       if (!e.empty())
         return fail(ContentProblemKind::Value, where,
                     "component " + t.name + ", field \"" + k + "\": " + e, k);
@@ -471,9 +483,9 @@ GameObject* SceneBuilder::resolveObject(const nlohmann::json& value, std::string
     path = value["object"].get<std::string>();
   } else if (value.is_object() && value.contains("prefab") && value["prefab"].is_string()) {
     std::string why;
-    ContentProblem inner;  // the field that names the prefab is what this file's record blames
-    GameObject* t = world_.loadPrefab(value["prefab"].get<std::string>(), why, inner);
+    GameObject* t = world_.loadPrefab(value["prefab"].get<std::string>(), why, refProblem_);
     if (!t) error = "prefab " + jsonExcerpt(value["prefab"]) + ": " + why;
+    refFailed_ = !t;
     return t;
   } else {
     error = "a reference is a path string, {\"object\": path} or {\"prefab\": file}, got " +

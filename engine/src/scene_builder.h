@@ -51,12 +51,17 @@ class SceneBuilder : public RefResolver {
   /// Keeps the first problem only: the line names it, and the record holds its parts.
   bool fail(ContentProblemKind kind, const std::string& where, const std::string& what,
             const std::string& field = {});
+  /// Makes a prefab's own problem this file's record, where the fix belongs in the prefab.
+  void blameInside(const ContentProblem& inner);
   void discard();
 
   World& world_;
   std::string file_;
   std::string error_;
   ContentProblem problem_;
+  /// What the last prefab that a reference field named failed of, while its field is set.
+  mutable ContentProblem refProblem_;
+  mutable bool refFailed_ = false;
   bool prefabMode_ = false;
   std::vector<GameObject*> roots_;
   std::vector<GameObject*> built_;
