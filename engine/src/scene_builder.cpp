@@ -58,7 +58,8 @@ bool SceneBuilder::fail(ContentProblemKind kind, const std::string& where, const
   if (error_.empty()) {
     error_ = printableLine(excerpt(file_)) + (where.empty() ? "" : ": object " + inQuotes(where)) +
              ": " + what;
-    problem_ = {kind, file_, where, field, what};
+    // Cut like the line: content may name things at any length.
+    problem_ = {kind, excerpt(file_), excerpt(where), excerpt(field), what};
   }
   return false;
 }
