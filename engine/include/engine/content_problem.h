@@ -52,7 +52,6 @@ class ContentProblems {
   const std::deque<ContentProblem>& records() const { return records_; }
   /// Problems since start, including those no longer kept.
   std::size_t total() const { return total_; }
-  void clear() { records_.clear(); }
 
  private:
   std::size_t capacity_;

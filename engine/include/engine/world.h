@@ -145,9 +145,8 @@ class World {
   /// the record tests and tools read.
   void reportContentProblem(ContentProblem p, std::string_view line,
                             LogLevel level = LogLevel::Warning);
-  /// The newest content problems since start (or since they were cleared), oldest first.
+  /// The newest content problems since start, oldest first.
   const ContentProblems& contentProblems() const { return contentProblems_; }
-  void clearContentProblems() { contentProblems_.clear(); }
   /// File of the active scene (relative to the content folder), or empty before the first load.
   const std::string& activeSceneFile() const { return activeSceneFile_; }
 
