@@ -11,11 +11,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "common/application.h"
-#include "common/modules.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -47,10 +44,6 @@ class Harness {
     std::ofstream(content_ / "scenes/fuzz_prefab.json")
         << R"({"objects": [{"prefab": ")" << kPrefabFile << R"("}]})";
     registerAllTypes(registry_);
-    // The game's statics live for the whole process; each input starts from their first values.
-    for (const auto& t : registry_.types())
-      for (const FieldInfo& f : t->fields)
-        if (f.isStatic) statics_.push_back({&f, f.get(nullptr)});
     device_.overrideMemoryMb(4096);
     device_.overrideOperatingSystem("Android OS 12 / API-31");
     device_.overrideNetworkReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
@@ -73,31 +66,21 @@ class Harness {
     Log log(64);
     LinkOpener links(log, LinkOpener::Mode::Record);
     Pointer pointer;
-    auto world = std::make_unique<World>(registry_, log, content_);
-    world->random().reseed(1);
-    world->setService<PrefStore>(prefs_.get());
-    world->setService<Device>(&device_);
-    world->setService<LinkOpener>(&links);
-    world->setService<Pointer>(&pointer);
-    std::vector<std::pair<const ModuleDescriptor*, std::shared_ptr<void>>> modules;
-    const ModuleContext ctx{device_, true, data_};
-    for (const ModuleDescriptor* m : buildModules())
-      if (m->install) modules.push_back({m, m->install(*world, ctx)});
-    world->setBuildList({{"fuzz", kSceneFile}, {"fuzz_prefab", "scenes/fuzz_prefab.json"}});
+    auto assembly = std::make_unique<WorldAssembly>(
+        registry_, log, content_, AppServices{*prefs_, device_, links, pointer}, true, 1);
+    World& world = assembly->world();
+    world.setBuildList({{"fuzz", kSceneFile}, {"fuzz_prefab", "scenes/fuzz_prefab.json"}});
 
     // As a scene, then as a prefab placed by a scene and spawned while the scene runs.
-    if (world->loadScene(0)) frames(*world);
-    if (world->loadScene(1)) {
-      frames(*world);
-      if (GameObject* t = world->prefab(kPrefabFile)) world->instantiate(*t);
-      frames(*world);
+    if (world.loadScene(0)) frames(world);
+    if (world.loadScene(1)) {
+      frames(world);
+      if (GameObject* t = world.prefab(kPrefabFile)) world.instantiate(*t);
+      frames(world);
     }
 
     // Torn down as the application does: the world, then the modules, hook points last.
-    world.reset();
-    for (bool last : {false, true})
-      for (auto& [descriptor, handle] : modules)
-        if (descriptor->releaseLast == last) handle.reset();
+    assembly.reset();
     // Each input's analytics service appends here; the file would only grow.
     std::error_code ec;
     fs::remove(data_ / "analytics.ndjson", ec);
@@ -109,14 +92,14 @@ class Harness {
   }
 
   void reset() {
-    for (auto& [f, value] : statics_) f->set(nullptr, value, nullptr);
+    // The game's statics live for the whole process; each input starts from their first values.
+    registry_.resetStatics();
     for (auto& [key, value] : prefs_->entries()) prefs_->erase(key);
   }
 
   fs::path dir_, content_, data_;
   Log quiet_{16};
   TypeRegistry registry_;
-  std::vector<std::pair<const FieldInfo*, nlohmann::json>> statics_;
   Device device_;
   std::unique_ptr<PrefStore> prefs_;
 };

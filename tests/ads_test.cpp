@@ -811,12 +811,16 @@ TEST(AdSettingsFile, AHostileFileIsRefusedInOneLineAndTheDefaultsPlay) {
     else
       dir.write("ads.json", c.text);
     FifoGuard guard({file});
-    Log log;
-    const AdSettings s = loadAdSettings(file, log);
+    WorldFixture f;  // a world without a build list, so that nothing else is logged
+    f.world = std::make_unique<World>(f.registry, f.log, f.content.path());
+    const AdSettings s = loadAdSettings(file, *f.world);
     EXPECT_FALSE(guard.stop()) << c.name << ": the read waited for a writer to open the FIFO";
-    ASSERT_EQ(log.lines().size(), 1u) << c.name;
-    EXPECT_NE(log.lines()[0].find(file.string()), std::string::npos) << log.lines()[0];
-    EXPECT_NE(log.lines()[0].find(c.logPart), std::string::npos) << log.lines()[0];
+    const auto& lines = f.log.lines();
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.logPart), std::string::npos) << lines[0];
+    ASSERT_EQ(f.world->contentProblems().records().size(), 1u) << c.name;
+    EXPECT_EQ(f.world->contentProblems().records()[0].kind, ContentProblemKind::Settings);
     EXPECT_EQ(s.loadDelay, defaults.loadDelay) << c.name << ": the whole file is refused";
     EXPECT_EQ(s.fillRate, defaults.fillRate) << c.name;
   }
@@ -826,16 +830,21 @@ TEST(AdSettingsFile, ABadValueKeepsItsOwnDefaultAndTheOthersAreRead) {
   TempDir dir;
   const std::filesystem::path file =
       dir.write("ads.json", R"({"loadDelay": 2, "journalCapacity": 4294967297, "fillRate": 1e39})");
-  Log log;
-  const AdSettings s = loadAdSettings(file, log);
+  WorldFixture f;
+  f.world = std::make_unique<World>(f.registry, f.log, f.content.path());
+  const AdSettings s = loadAdSettings(file, *f.world);
   EXPECT_EQ(s.loadDelay, 2);
   EXPECT_EQ(s.journalCapacity, AdSettings{}.journalCapacity) << "1 once cut to 32 bits";
   EXPECT_EQ(s.fillRate, AdSettings{}.fillRate);
-  ASSERT_EQ(log.lines().size(), 2u);
+  const auto& lines = f.log.lines();
+  ASSERT_EQ(lines.size(), 2u);
   // In key order, as the file is read.
-  EXPECT_NE(log.lines()[0].find("\"fillRate\" must be"), std::string::npos) << log.lines()[0];
-  EXPECT_NE(log.lines()[1].find("\"journalCapacity\" must be"), std::string::npos)
-      << log.lines()[1];
+  EXPECT_NE(lines[0].find("\"fillRate\" must be"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\"journalCapacity\" must be"), std::string::npos) << lines[1];
+  const auto& records = f.world->contentProblems().records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].field, "fillRate");
+  EXPECT_EQ(records[1].field, "journalCapacity");
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(DesktopFrames, TheShippedScenesFindEveryClipAtLoadAndPlayTheirMusicAsMusi
   for (const auto& [scene, musicPath] : scenes) {
     SCOPED_TRACE(scene);
     TearDown();  // the client goes before the application it plays
-    if (!startShipped(scene)) continue;
+    ASSERT_TRUE(startShipped(scene)) << "no scene " << scene << " in " SL_CONTENT_DIR "/build.json";
     if (!client->audio().available()) GTEST_SKIP() << "no audio driver, not even SDL's dummy";
     frames(2);
     EXPECT_EQ(client->audio().missingClips(), 0u);

@@ -82,7 +82,7 @@ class DesktopHud : public DesktopFrames {
 constexpr int kResumeX = 320, kResumeY = 170;
 
 TEST_F(DesktopHud, EscapeFocusLossAndTheSettingsWindowStopTheSoldiersClock) {
-  if (!startShipped("arena")) GTEST_SKIP() << "no arena in the build list";
+  ASSERT_TRUE(startShipped("arena")) << "no scene arena in " SL_CONTENT_DIR "/build.json";
   enum class Way { Escape, FocusLost, Settings };
   for (Way way : {Way::Escape, Way::FocusLost, Way::Settings}) {
     SCOPED_TRACE(static_cast<int>(way));
@@ -141,7 +141,7 @@ TEST_F(DesktopHud, EscapeFocusLossAndTheSettingsWindowStopTheSoldiersClock) {
 
 TEST_F(DesktopHud, PauseInAMissionReturnsToTheSlowedLesson) {
   resetMissionStatics();
-  if (!startShipped("arena")) GTEST_SKIP() << "no arena in the build list";
+  ASSERT_TRUE(startShipped("arena")) << "no scene arena in " SL_CONTENT_DIR "/build.json";
   // As the lesson's screenshot script starts it: episode 1, mission 0, a fresh store.
   run("set prefs.episode 1");
   run("set prefs.nextlevel_load 0");
@@ -169,7 +169,7 @@ TEST_F(DesktopHud, PauseInAMissionReturnsToTheSlowedLesson) {
 }
 
 TEST_F(DesktopHud, HudFlashDeathAndPauseShowInTheFrame) {
-  if (!startShipped("arena")) GTEST_SKIP() << "no arena in the build list";
+  ASSERT_TRUE(startShipped("arena")) << "no scene arena in " SL_CONTENT_DIR "/build.json";
   frames(30);
   // The HUD: a full green health bar bottom left, the rounds bottom right, no red anywhere
   // near the centre.

@@ -561,7 +561,7 @@ TEST_F(DesktopInput, APadPresentAtStartIsOpenedOnce) {
 }
 
 TEST_F(DesktopInput, ThePadMovesTheMenuFocusAndPressesAButton) {
-  if (!startShipped("main_menu")) GTEST_SKIP() << "no main_menu in the build list";
+  ASSERT_TRUE(startShipped("main_menu")) << "no scene main_menu in " SL_CONTENT_DIR "/build.json";
   frames(5);
   plug();
   World& w = app->world();

@@ -242,7 +242,7 @@ bool uniformGreen(const uint8_t* p) {
 }
 
 TEST_F(DesktopLooks, ASoldierReadsAsAFigureFromThePlayersEyes) {
-  if (!startShipped("arena")) GTEST_SKIP() << "no arena in the build list";
+  ASSERT_TRUE(startShipped("arena")) << "no scene arena in " SL_CONTENT_DIR "/build.json";
   frames(3);
   GameObject* target = app->world().findByPath("Target");
   ASSERT_TRUE(target);

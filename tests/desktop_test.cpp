@@ -1058,7 +1058,7 @@ TEST_F(DesktopFrames, AudioSourcesPlayTheirClipsAndMissingClipsAreSilent) {
 }
 
 TEST_F(DesktopFrames, RendersTheArenaFromThePlayersEyes) {
-  if (!startShipped("arena")) GTEST_SKIP() << "no arena in the build list";
+  ASSERT_TRUE(startShipped("arena")) << "no scene arena in " SL_CONTENT_DIR "/build.json";
   frames(30);
   const Picture& pic = client->lastPicture();
   std::vector<uint32_t> colours;
@@ -1096,7 +1096,7 @@ bool amber(const uint8_t* p) {
 }
 
 TEST_F(DesktopFrames, ArrowsAndEnterPressTheMenusButtons) {
-  if (!startShipped("main_menu")) GTEST_SKIP() << "no main_menu in the build list";
+  ASSERT_TRUE(startShipped("main_menu")) << "no scene main_menu in " SL_CONTENT_DIR "/build.json";
   frames(5);
   World& w = app->world();
   Button* commando = w.find("Canvas/Page0/Commando")->getComponent<Button>();

@@ -235,7 +235,8 @@ TEST(TouchLayoutFile, EverySceneControlItNamesIsAButtonOfAShippedPlayScene) {
   std::vector<int> found(t.sceneControls.size(), 0);
   MissionApp m;
   for (const char* scene : {"episode1", "episode2", "episode3", "episode1_alt", "arena"}) {
-    if (m.world().sceneIndex(scene) < 0) continue;
+    ASSERT_GE(m.world().sceneIndex(scene), 0)
+        << "no scene " << scene << " in " SL_CONTENT_DIR "/build.json";
     ASSERT_TRUE(m.world().loadScene(scene)) << scene;
     m.step();
     for (std::size_t i = 0; i < t.sceneControls.size(); ++i) {
@@ -301,7 +302,7 @@ class DesktopTouch : public DesktopFrames {
     frames(2);
     return error.empty();
   }
-  /// The shipped content at `scene`; false (the test skips) when the build list lacks it.
+  /// The shipped content at `scene`; false when the build list lacks it or it fails to open.
   bool shipped(const std::string& scene, std::initializer_list<const char*> before = {}) {
     return open(SL_CONTENT_DIR, scene, true, before);
   }
@@ -396,7 +397,7 @@ float turned(float from, float to) {
 }
 
 TEST_F(DesktopTouch, InTheArenaThePadWalksTheRightHalfLooksAndTwoFingersMoveAndFire) {
-  if (!shipped("arena")) GTEST_SKIP() << "no arena in the build list";
+  ASSERT_TRUE(shipped("arena")) << "no scene arena in " SL_CONTENT_DIR "/build.json";
   ASSERT_TRUE(client->touchMode());
   ASSERT_TRUE(client->touchPlay()) << "the arena is played";
   // The arena's only control of its own is the player rig's gun change: the overlay has the
@@ -520,12 +521,12 @@ TEST_F(DesktopTouch, TheMissionScreensOwnControlsAreHeldAndTapped) {
   resetMissionStatics();
   // Episode 1's fourth mission with the shop's AK47 and two bought guns, every lesson done so
   // that every control shows; then past the mark where the loadout is raised.
-  if (!shipped("episode1",
-               {"set prefs.episode 1", "set prefs.Gun_UnLock 2", "set prefs.Gun_UnLock_one 1",
-                "set prefs.Gun_UnLock_four 1", "set prefs.Tutorials1 1", "set prefs.Tutorials2 1",
-                "set prefs.Tutorials3 1", "set prefs.Tutorials4 1", "set prefs.Tutorials5 1",
-                "set prefs.nextlevel_load 3"}))
-    GTEST_SKIP() << "no episode1 in the build list";
+  ASSERT_TRUE(shipped(
+      "episode1", {"set prefs.episode 1", "set prefs.Gun_UnLock 2", "set prefs.Gun_UnLock_one 1",
+                   "set prefs.Gun_UnLock_four 1", "set prefs.Tutorials1 1",
+                   "set prefs.Tutorials2 1", "set prefs.Tutorials3 1", "set prefs.Tutorials4 1",
+                   "set prefs.Tutorials5 1", "set prefs.nextlevel_load 3"}))
+      << "no scene episode1 in " SL_CONTENT_DIR "/build.json";
   run("run 2.2");
   frames(2);
   ASSERT_TRUE(client->touchPlay());
@@ -586,7 +587,7 @@ TEST_F(DesktopTouch, TheMissionScreensOwnControlsAreHeldAndTapped) {
 }
 
 TEST_F(DesktopTouch, AMenuButtonIsTappedAndADragOffItPressesNothing) {
-  if (!shipped("main_menu")) GTEST_SKIP() << "no main_menu in the build list";
+  ASSERT_TRUE(shipped("main_menu")) << "no scene main_menu in " SL_CONTENT_DIR "/build.json";
   frames(5);
   EXPECT_FALSE(client->touchPlay()) << "a menu is not played";
   World& w = app->world();

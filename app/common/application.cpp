@@ -85,26 +85,39 @@ Application::Application(AppOptions opt) : opt_(std::move(opt)) {
   links_ = std::make_unique<LinkOpener>(
       log_, opt_.headless ? LinkOpener::Mode::Record : LinkOpener::Mode::Spawn);
   prefs_ = std::make_unique<PrefStore>(opt_.prefs.empty() ? defaultPrefsPath() : opt_.prefs, log_);
-  world_ = std::make_unique<World>(registry_, log_, opt_.content);
-  world_->random().reseed(opt_.seed);
-  world_->setService<PrefStore>(prefs_.get());
-  world_->setService<Device>(&device_);
-  world_->setService<LinkOpener>(links_.get());
-  world_->setService<Pointer>(&pointer_);
-  // The modules' services and systems (physics, the frameworks' hook points, ads and
-  // analytics); analytics.ndjson goes beside the store file, in the game's data folder.
-  const ModuleContext ctx{device_, opt_.headless, prefs_->path().parent_path()};
-  for (const ModuleDescriptor* m : buildModules())
-    if (m->install) modules_.push_back({m, m->install(*world_, ctx)});
+  assembly_ = std::make_unique<WorldAssembly>(registry_, log_, opt_.content,
+                                              AppServices{*prefs_, device_, *links_, pointer_},
+                                              opt_.headless, opt_.seed);
+  World& w = world();
   // Read now so that scenes can be loaded by name before (or instead of) a launch.
-  world_->loadBuildList();
+  w.loadBuildList();
   // Writes that no flush followed reach the disk at every scene load.
-  world_->sceneUnloading.connect([this] { prefs_->commit(); });
-  lifecycle_ = std::make_unique<AppLifecycle>(*world_, *prefs_);
+  w.sceneUnloading.connect([this] { prefs_->commit(); });
+  lifecycle_ = std::make_unique<AppLifecycle>(w, *prefs_);
 }
 
 Application::~Application() {
   commit();
+  // The world and the modules go before the services its components may still reach.
+  assembly_.reset();
+}
+
+WorldAssembly::WorldAssembly(TypeRegistry& registry, Log& log, const std::filesystem::path& content,
+                             const AppServices& services, bool headless, uint64_t seed)
+    : world_(std::make_unique<World>(registry, log, content)) {
+  world_->random().reseed(seed);
+  world_->setService<PrefStore>(&services.prefs);
+  world_->setService<Device>(&services.device);
+  world_->setService<LinkOpener>(&services.links);
+  world_->setService<Pointer>(&services.pointer);
+  // The modules' services and systems (physics, the frameworks' hook points, ads and
+  // analytics); analytics.ndjson goes beside the store file, in the game's data folder.
+  const ModuleContext ctx{services.device, headless, services.prefs.path().parent_path()};
+  for (const ModuleDescriptor* m : buildModules())
+    if (m->install) modules_.push_back({m, m->install(*world_, ctx)});
+}
+
+WorldAssembly::~WorldAssembly() {
   // The world goes before the services its components may still reach while tearing down.
   world_.reset();
   // Then what the modules installed, in install order, the hook points last.
@@ -114,8 +127,9 @@ Application::~Application() {
 }
 
 bool Application::boot() {
-  if (world_->buildList().empty() && !world_->loadBuildList()) return false;
-  return world_->loadScene(0);
+  World& w = world();
+  if (w.buildList().empty() && !w.loadBuildList()) return false;
+  return w.loadScene(0);
 }
 
 bool Application::commit() {

@@ -42,6 +42,34 @@ struct AppOptions {
 /// Registers every component type of the build: the engine's, each module's, the demo's.
 void registerAllTypes(TypeRegistry& reg);
 
+/// What the application hands every world it assembles; the caller keeps them alive longer.
+struct AppServices {
+  PrefStore& prefs;
+  Device& device;
+  LinkOpener& links;
+  Pointer& pointer;
+};
+
+/// A world as the application assembles it: over a registry holding every type of the build,
+/// seeded, with the platform services installed and then each module of the build, in order.
+/// Harnesses that build many worlds in one process (the fuzz targets) assemble theirs here too.
+class WorldAssembly {
+ public:
+  WorldAssembly(TypeRegistry& registry, Log& log, const std::filesystem::path& content,
+                const AppServices& services, bool headless, uint64_t seed);
+  /// The world first, then what the modules installed, in install order, the hook points last.
+  ~WorldAssembly();
+  WorldAssembly(const WorldAssembly&) = delete;
+  WorldAssembly& operator=(const WorldAssembly&) = delete;
+
+  World& world() { return *world_; }
+
+ private:
+  std::unique_ptr<World> world_;
+  /// What each installed module keeps alive, in install order; released after the world.
+  std::vector<std::pair<const ModuleDescriptor*, std::shared_ptr<void>>> modules_;
+};
+
 class Application {
  public:
   explicit Application(AppOptions opt);
@@ -53,7 +81,7 @@ class Application {
   const AppOptions& options() const { return opt_; }
   TypeRegistry& registry() { return registry_; }
   Log& log() { return log_; }
-  World& world() { return *world_; }
+  World& world() { return assembly_->world(); }
   PrefStore& prefs() { return *prefs_; }
   Device& device() { return device_; }
   LinkOpener& links() { return *links_; }
@@ -76,10 +104,8 @@ class Application {
   Pointer pointer_;
   std::unique_ptr<LinkOpener> links_;
   std::unique_ptr<PrefStore> prefs_;
-  std::unique_ptr<World> world_;
+  std::unique_ptr<WorldAssembly> assembly_;
   std::unique_ptr<AppLifecycle> lifecycle_;
-  /// What each installed module keeps alive, in install order; released after the world.
-  std::vector<std::pair<const ModuleDescriptor*, std::shared_ptr<void>>> modules_;
 };
 
 }  // namespace sl

@@ -76,6 +76,14 @@ void Component::startSequence(Sequence s, std::string_view name) {
   world().scheduler().start(*this, std::move(s), name);
 }
 
+void Component::reportSetupProblem(std::string_view field, std::string_view what) const {
+  World& w = world();
+  const std::string path = object_->path();
+  w.reportContentProblem(
+      {ContentProblemKind::Setup, w.activeSceneFile(), path, std::string(field), std::string(what)},
+      type_->name + " on " + path + ": " + std::string(what));
+}
+
 void Component::stopSequences(std::string_view name) {
   world().scheduler().stop(*this, name, false);
 }

@@ -91,10 +91,10 @@ TypeInfo& TypeRegistry::insert(std::string name, std::type_index t) {
   return *p;
 }
 
-void TypeRegistry::clearObjectStatics() const {
+void TypeRegistry::resetStatics() const {
   for (const auto& t : types_)
     for (const FieldInfo& f : t->fields)
-      if (f.isStatic && f.clear) f.clear();
+      if (f.isStatic && f.reset) f.reset();
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {

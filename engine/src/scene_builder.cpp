@@ -53,23 +53,28 @@ const TypeRegistry* SceneBuilder::registry() const {
   return &world_.registry();
 }
 
-bool SceneBuilder::fail(const std::string& where, const std::string& what) {
-  if (error_.empty())
+bool SceneBuilder::fail(ContentProblemKind kind, const std::string& where, const std::string& what,
+                        const std::string& field) {
+  if (error_.empty()) {
     error_ = printableLine(excerpt(file_)) + (where.empty() ? "" : ": object " + inQuotes(where)) +
              ": " + what;
+    // Cut like the line: content may name things at any length.
+    problem_ = {kind, excerpt(file_), excerpt(where), excerpt(field), what};
+  }
   return false;
 }
 
 bool SceneBuilder::readFile(nlohmann::json& out) {
   std::string text, error;
   if (!readRegularFile(world_.contentDir() / file_, text, error))
-    return fail("", printableLine(excerpt(error)));
+    return fail(ContentProblemKind::File, "", printableLine(excerpt(error)));
   // The parser itself keeps its nesting on the heap; what reads the document afterwards
   // (the builder, the field codecs, copies of values) recurses, so depth is bounded first.
   try {
     out = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    return fail("", "not valid JSON: " + printableLine(excerpt(e.what())));
+    return fail(ContentProblemKind::Syntax, "",
+                "not valid JSON: " + printableLine(excerpt(e.what())));
   }
   return checkDepth(out);
 }
@@ -138,8 +143,17 @@ bool SceneBuilder::checkDepth(const nlohmann::json& doc) {
   }
   std::string in = component.empty() ? "" : "component " + printableLine(excerpt(component)) + ", ";
   if (!field.empty()) in += "field " + inQuotes(field) + ": ";
-  return fail(where,
-              in + "nested deeper than " + std::to_string(ContentLimits::jsonDepth) + " levels");
+  return fail(ContentProblemKind::Syntax, where,
+              in + "nested deeper than " + std::to_string(ContentLimits::jsonDepth) + " levels",
+              field);
+}
+
+void SceneBuilder::blameInside(const ContentProblem& inner) {
+  // The record names the place to fix: inside the prefab, unless what names it is at fault (a
+  // missing file, a cycle or too long a chain of prefabs).
+  const bool naming = inner.kind == ContentProblemKind::File ||
+                      (inner.kind == ContentProblemKind::Prefab && inner.object.empty());
+  if (!naming) problem_ = inner;
 }
 
 void SceneBuilder::discard() {
@@ -160,16 +174,19 @@ bool SceneBuilder::buildScene() {
     return buildSceneUnchecked();
   } catch (const std::exception& e) {
     discard();
-    return fail("", "unusable content: " + printableLine(excerpt(e.what())));
+    return fail(ContentProblemKind::Structure, "",
+                "unusable content: " + printableLine(excerpt(e.what())));
   }
 }
 
 bool SceneBuilder::buildSceneUnchecked() {
   if (!readFile(doc_)) return false;
   if (!doc_.is_object() || !doc_.contains("objects") || !doc_["objects"].is_array())
-    return fail("", "a scene file is {\"objects\": [...]}");
+    return fail(ContentProblemKind::Structure, "", "a scene file is {\"objects\": [...]}",
+                "objects");
   for (auto& [k, v] : doc_.items())
-    if (k != "objects" && k != "name") return fail("", "unknown key " + inQuotes(k));
+    if (k != "objects" && k != "name")
+      return fail(ContentProblemKind::Structure, "", "unknown key " + inQuotes(k), k);
   for (const auto& j : doc_["objects"]) {
     GameObject* o = buildObject(j, nullptr, "", 1);
     if (!o) {
@@ -191,7 +208,8 @@ GameObject* SceneBuilder::buildPrefab() {
   } catch (const std::exception& e) {
     prefabMode_ = false;
     discard();
-    fail("", "unusable content: " + printableLine(excerpt(e.what())));
+    fail(ContentProblemKind::Structure, "",
+         "unusable content: " + printableLine(excerpt(e.what())));
     return nullptr;
   }
 }
@@ -225,41 +243,49 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* paren
                                       const std::string& parentPath, int depth) {
   // Bounds this recursion and every walk of the object tree after it.
   if (depth > ContentLimits::objectDepth) {
-    fail(parentPath, tooDeepObjects());
+    fail(ContentProblemKind::Syntax, parentPath, tooDeepObjects());
     return nullptr;
   }
   if (!j.is_object()) {
-    fail(parentPath, "an object entry must be a JSON object, got " + jsonExcerpt(j));
+    fail(ContentProblemKind::Structure, parentPath,
+         "an object entry must be a JSON object, got " + jsonExcerpt(j));
     return nullptr;
   }
   if (j.contains("name") ? !j["name"].is_string() : !j.contains("prefab")) {
-    fail(parentPath, "an object needs a \"name\" string, got " +
-                         (j.contains("name") ? jsonExcerpt(j["name"]) : std::string("none")));
+    fail(ContentProblemKind::Structure, parentPath,
+         "an object needs a \"name\" string, got " +
+             (j.contains("name") ? jsonExcerpt(j["name"]) : std::string("none")),
+         "name");
     return nullptr;
   }
   std::string name = j.contains("name") ? j["name"].get<std::string>() : std::string();
   for (auto& [k, v] : j.items())
     if (!knownObjectKey(k)) {
-      fail(parentPath.empty() ? name : parentPath + "/" + name, "unknown key " + inQuotes(k));
+      fail(ContentProblemKind::Structure, parentPath.empty() ? name : parentPath + "/" + name,
+           "unknown key " + inQuotes(k), k);
       return nullptr;
     }
 
   GameObject* o = nullptr;
   if (j.contains("prefab")) {
     if (!j["prefab"].is_string()) {
-      fail(parentPath, "\"prefab\" must be a file path string");
+      fail(ContentProblemKind::Structure, parentPath, "\"prefab\" must be a file path string",
+           "prefab");
       return nullptr;
     }
     // A failing prefab's reason becomes part of this file's one line.
     std::string error;
-    GameObject* tmpl = world_.loadPrefab(j["prefab"].get<std::string>(), error);
+    ContentProblem inner;
+    GameObject* tmpl = world_.loadPrefab(j["prefab"].get<std::string>(), error, inner);
     if (!tmpl) {
-      fail(parentPath.empty() ? name : parentPath + "/" + name,
-           "prefab " + jsonExcerpt(j["prefab"]) + ": " + error);
+      const bool first = error_.empty();
+      fail(ContentProblemKind::Prefab, parentPath.empty() ? name : parentPath + "/" + name,
+           "prefab " + jsonExcerpt(j["prefab"]) + ": " + error, "prefab");
+      if (first) blameInside(inner);
       return nullptr;
     }
     if (depth + treeHeight(*tmpl) - 1 > ContentLimits::objectDepth) {
-      fail(parentPath.empty() ? name : parentPath + "/" + name,
+      fail(ContentProblemKind::Prefab, parentPath.empty() ? name : parentPath + "/" + name,
            "prefab " + jsonExcerpt(j["prefab"]) + " placed " + std::to_string(depth) +
                " deep: " + tooDeepObjects());
       return nullptr;
@@ -284,41 +310,56 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* paren
   std::string where = parentPath.empty() ? o->name_ : parentPath + "/" + o->name_;
 
   if (j.contains("tag")) {
-    if (!j["tag"].is_string()) return fail(where, "\"tag\" must be a string"), nullptr;
+    if (!j["tag"].is_string())
+      return fail(ContentProblemKind::Structure, where, "\"tag\" must be a string", "tag"), nullptr;
     o->tag_ = world_.tagId(j["tag"].get<std::string>());
   }
   if (j.contains("layer")) {
     int layer = 0;
     std::string e = FieldCodec<int>::read(layer, j["layer"], nullptr);
     if (!e.empty() || layer < 0 || layer > 31)
-      return fail(where, "\"layer\" must be an integer 0 to 31"), nullptr;
+      return fail(ContentProblemKind::Structure, where, "\"layer\" must be an integer 0 to 31",
+                  "layer"),
+             nullptr;
     o->layer_ = layer;
   }
   if (j.contains("active")) {
-    if (!j["active"].is_boolean()) return fail(where, "\"active\" must be true or false"), nullptr;
+    if (!j["active"].is_boolean())
+      return fail(ContentProblemKind::Structure, where, "\"active\" must be true or false",
+                  "active"),
+             nullptr;
     o->activeSelf_ = j["active"].get<bool>();
   }
   if (j.contains("position")) {
     std::string e = FieldCodec<Vec3>::read(o->localPos_, j["position"], nullptr);
-    if (!e.empty()) return fail(where, "position: " + e), nullptr;
+    if (!e.empty())
+      return fail(ContentProblemKind::Value, where, "position: " + e, "position"), nullptr;
   }
   if (j.contains("rotation")) {
     std::string e = FieldCodec<Quat>::read(o->localRot_, j["rotation"], nullptr);
-    if (!e.empty()) return fail(where, "rotation: " + e), nullptr;
+    if (!e.empty())
+      return fail(ContentProblemKind::Value, where, "rotation: " + e, "rotation"), nullptr;
   }
   if (j.contains("scale")) {
     std::string e = FieldCodec<Vec3>::read(o->localScale_, j["scale"], nullptr);
-    if (!e.empty()) return fail(where, "scale: " + e), nullptr;
+    if (!e.empty()) return fail(ContentProblemKind::Value, where, "scale: " + e, "scale"), nullptr;
   }
   if (j.contains("components") && !buildComponents(*o, j["components"], where)) return nullptr;
   if (j.contains("overrides")) {
     if (!j.contains("prefab"))
-      return fail(where, "\"overrides\" belong to prefab instances"), nullptr;
-    if (!j["overrides"].is_array()) return fail(where, "\"overrides\" must be a list"), nullptr;
+      return fail(ContentProblemKind::Structure, where, "\"overrides\" belong to prefab instances",
+                  "overrides"),
+             nullptr;
+    if (!j["overrides"].is_array())
+      return fail(ContentProblemKind::Structure, where, "\"overrides\" must be a list",
+                  "overrides"),
+             nullptr;
     overrides_.push_back({o, &j["overrides"]});
   }
   if (j.contains("children")) {
-    if (!j["children"].is_array()) return fail(where, "\"children\" must be a list"), nullptr;
+    if (!j["children"].is_array())
+      return fail(ContentProblemKind::Structure, where, "\"children\" must be a list", "children"),
+             nullptr;
     for (const auto& ch : j["children"])
       if (!buildObject(ch, o, where, depth + 1)) return nullptr;
   }
@@ -327,16 +368,22 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* paren
 
 bool SceneBuilder::buildComponents(GameObject& o, const nlohmann::json& list,
                                    const std::string& where) {
-  if (!list.is_array()) return fail(where, "\"components\" must be a list");
+  if (!list.is_array())
+    return fail(ContentProblemKind::Structure, where, "\"components\" must be a list",
+                "components");
   for (const auto& cj : list) {
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-      return fail(where, "a component entry needs a \"type\" string, got " + jsonExcerpt(cj));
+      return fail(ContentProblemKind::Structure, where,
+                  "a component entry needs a \"type\" string, got " + jsonExcerpt(cj), "type");
     std::string type = cj["type"].get<std::string>();
     const TypeInfo* t = world_.registry().find(type);
-    if (!t) return fail(where, "unknown component type " + inQuotes(type));
+    if (!t)
+      return fail(ContentProblemKind::UnknownType, where,
+                  "unknown component type " + inQuotes(type), "type");
     if (t->companionOf)
-      return fail(where, type + " comes with " + t->companionOf->name + ": list " +
-                             t->companionOf->name + " and set the fields there");
+      return fail(ContentProblemKind::UnknownType, where,
+                  type + " comes with " + t->companionOf->name + ": list " + t->companionOf->name +
+                      " and set the fields there");
     pending_.push_back({&newComponent(o, *t), &cj, where});
     for (const TypeInfo* ct : t->companions)
       if (!o.getComponent(*ct)) newComponent(o, *ct);
@@ -362,20 +409,37 @@ bool SceneBuilder::applyFields() {
     for (auto& [k, v] : cj.items()) {
       if (k == "type") continue;
       if (k == "enabled") {
-        if (!v.is_boolean()) return fail(where, t.name + ": \"enabled\" must be true or false");
+        if (!v.is_boolean())
+          return fail(ContentProblemKind::Value, where,
+                      t.name + ": \"enabled\" must be true or false", k);
         c->enabled_ = v.get<bool>();
         continue;
       }
       const FieldInfo* f = t.field(k);
-      if (!f) return fail(where, "component " + t.name + " has no field " + inQuotes(k));
+      if (!f)
+        return fail(ContentProblemKind::Field, where,
+                    "component " + t.name + " has no field " + inQuotes(k), k);
       if (f->isStatic)
-        return fail(where, t.name + "." + k + " is a static and is not set from scene files");
+        return fail(ContentProblemKind::Field, where,
+                    t.name + "." + k + " is a static and is not set from scene files", k);
       if (f->state)
-        return fail(where, t.name + "." + k +
-                               " is run-time state that the game sets while it runs; scene files "
-                               "set configuration only (remove the field from the file)");
+        return fail(ContentProblemKind::Field, where,
+                    t.name + "." + k +
+                        " is run-time state that the game sets while it runs; scene files "
+                        "set configuration only (remove the field from the file)",
+                    k);
+      refFailed_ = false;
       std::string e = f->set(c, v, this);
-      if (!e.empty()) return fail(where, "component " + t.name + ", field \"" + k + "\": " + e);
+      if (!e.empty() && refFailed_) {
+        const bool first = error_.empty();
+        fail(ContentProblemKind::Value, where,
+             "component " + t.name + ", field \"" + k + "\": " + e, k);
+        if (first) blameInside(refProblem_);
+        return false;
+      }
+      if (!e.empty())
+        return fail(ContentProblemKind::Value, where,
+                    "component " + t.name + ", field \"" + k + "\": " + e, k);
     }
     return true;
   };
@@ -385,19 +449,25 @@ bool SceneBuilder::applyFields() {
     for (const auto& ov : *list) {
       std::string where = o->path();
       if (!ov.is_object() || !ov.contains("type") || !ov["type"].is_string())
-        return fail(where, "an override needs a \"type\" string and optionally a \"path\"");
+        return fail(ContentProblemKind::Structure, where,
+                    "an override needs a \"type\" string and optionally a \"path\"", "overrides");
       GameObject* target = o;
       if (ov.contains("path")) {
-        if (!ov["path"].is_string()) return fail(where, "override \"path\" must be a string");
+        if (!ov["path"].is_string())
+          return fail(ContentProblemKind::Structure, where, "override \"path\" must be a string",
+                      "path");
         std::string path = ov["path"].get<std::string>();
         if (!path.empty()) target = o->find(path);
-        if (!target) return fail(where, "override path " + inQuotes(path) + " names no child");
+        if (!target)
+          return fail(ContentProblemKind::Value, where,
+                      "override path " + inQuotes(path) + " names no child", "path");
       }
       const TypeInfo* t = world_.registry().find(ov["type"].get<std::string>());
       Component* c = t ? target->getComponent(*t) : nullptr;
       if (!c)
-        return fail(target->path(), "override names component " + jsonExcerpt(ov["type"]) +
-                                        ", which the prefab object does not have");
+        return fail(ContentProblemKind::UnknownType, target->path(),
+                    "override names component " + jsonExcerpt(ov["type"]) +
+                        ", which the prefab object does not have");
       nlohmann::json fields = ov;
       fields.erase("path");
       if (!apply(c, fields, target->path())) return false;
@@ -414,8 +484,9 @@ GameObject* SceneBuilder::resolveObject(const nlohmann::json& value, std::string
     path = value["object"].get<std::string>();
   } else if (value.is_object() && value.contains("prefab") && value["prefab"].is_string()) {
     std::string why;
-    GameObject* t = world_.loadPrefab(value["prefab"].get<std::string>(), why);
+    GameObject* t = world_.loadPrefab(value["prefab"].get<std::string>(), why, refProblem_);
     if (!t) error = "prefab " + jsonExcerpt(value["prefab"]) + ": " + why;
+    refFailed_ = !t;
     return t;
   } else {
     error = "a reference is a path string, {\"object\": path} or {\"prefab\": file}, got " +

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content_problem.h"
 #include "engine/registry.h"
 
 namespace sl {
@@ -24,6 +25,8 @@ class SceneBuilder : public RefResolver {
   /// Builds a prefab file into a template; null on error.
   GameObject* buildPrefab();
   const std::string& error() const { return error_; }
+  /// The same problem as a record.
+  const ContentProblem& problem() const { return problem_; }
 
   GameObject* resolveObject(const nlohmann::json& value, std::string& error) const override;
   const TypeRegistry* registry() const override;
@@ -45,12 +48,20 @@ class SceneBuilder : public RefResolver {
   bool buildComponents(GameObject& o, const nlohmann::json& list, const std::string& where);
   Component& newComponent(GameObject& o, const TypeInfo& t);
   bool applyFields();
-  bool fail(const std::string& where, const std::string& what);
+  /// Keeps the first problem only: the line names it, and the record holds its parts.
+  bool fail(ContentProblemKind kind, const std::string& where, const std::string& what,
+            const std::string& field = {});
+  /// Makes a prefab's own problem this file's record, where the fix belongs in the prefab.
+  void blameInside(const ContentProblem& inner);
   void discard();
 
   World& world_;
   std::string file_;
   std::string error_;
+  ContentProblem problem_;
+  /// What the last prefab that a reference field named failed of, while its field is set.
+  mutable ContentProblem refProblem_;
+  mutable bool refFailed_ = false;
   bool prefabMode_ = false;
   std::vector<GameObject*> roots_;
   std::vector<GameObject*> built_;

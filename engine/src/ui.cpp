@@ -28,10 +28,13 @@ void firePersistentCalls(World& w, const std::vector<PersistentCall>& calls,
     const TypeInfo* t = w.registry().find(call.component);
     Component* c = target && t ? target->getComponent(*t) : nullptr;
     if (!c) {
-      w.log().warn(
-          owner.path() + ": " + std::string(listName) + " binding " + std::to_string(i) +
+      const std::string what =
+          std::string(listName) + " binding " + std::to_string(i) +
           (target ? " names " + call.component + ", which " + target->path() + " does not have"
-                  : " has no target object (it was destroyed or never set)"));
+                  : " has no target object (it was destroyed or never set)");
+      w.reportContentProblem({ContentProblemKind::Operation, w.activeSceneFile(), owner.path(),
+                              std::string(listName), what},
+                             owner.path() + ": " + what);
       continue;
     }
     const OpInfo* op = t->op(call.op);

@@ -22,9 +22,9 @@ World::World(TypeRegistry& registry, Log& log, std::filesystem::path contentDir)
 }
 
 World::~World() {
-  // Statics that name this world's objects must not outlive it (a later world could reuse
-  // nothing of them, and tests would have to reset them by hand).
-  registry_.clearObjectStatics();
+  // The statics belong to this run: a handle into this world would outlive it, and a later
+  // world (a test's next one) must start as a fresh program does.
+  registry_.resetStatics();
   // No hooks run here: the program is ending. Handles go first so that nothing resolves.
   for (auto* list : {&objects_, &staged_, &templates_})
     for (auto& o : *list) releaseHandles(*o);
@@ -351,12 +351,13 @@ GameObject* World::instantiate(const GameObject& original, const Vec3& position,
 
 GameObject* World::prefab(std::string_view file) {
   std::string error;
-  GameObject* root = loadPrefab(file, error);
-  if (!root) log_.warn(error);
+  ContentProblem problem;
+  GameObject* root = loadPrefab(file, error, problem);
+  if (!root) reportContentProblem(std::move(problem), error);
   return root;
 }
 
-GameObject* World::loadPrefab(std::string_view file, std::string& error) {
+GameObject* World::loadPrefab(std::string_view file, std::string& error, ContentProblem& problem) {
   std::string key(file);
   if (auto it = prefabs_.find(key); it != prefabs_.end()) return it->second;
   // A prefab that reaches itself (as an instance or through a reference field, directly or
@@ -368,12 +369,14 @@ GameObject* World::loadPrefab(std::string_view file, std::string& error) {
     for (auto it = first; it != prefabsBuilding_.end(); ++it)
       error += " " + printableLine(excerpt(*it)) + " ->";
     error += " " + printableLine(excerpt(same));
+    problem = {ContentProblemKind::Prefab, key, "", "", error};
     return nullptr;
   }
   if (prefabsBuilding_.size() >= static_cast<std::size_t>(ContentLimits::prefabNesting)) {
     error = "prefabs nest deeper than " + std::to_string(ContentLimits::prefabNesting) +
             " files (" + printableLine(excerpt(prefabsBuilding_.front())) + " and the " +
             std::to_string(prefabsBuilding_.size() - 1) + " it loads)";
+    problem = {ContentProblemKind::Prefab, key, "", "", error};
     return nullptr;
   }
   prefabsBuilding_.push_back(same);
@@ -382,6 +385,7 @@ GameObject* World::loadPrefab(std::string_view file, std::string& error) {
   prefabsBuilding_.pop_back();
   if (!root) {
     error = b.error();
+    problem = b.problem();
     return nullptr;
   }
   prefabs_[key] = root;
@@ -557,25 +561,47 @@ void World::triggerEnter(GameObject& o, Collider& other) {
 
 // ------------------------------------------------------------------ scenes
 
+void World::reportContentProblem(ContentProblem p, std::string_view line, LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      log_.write(line);
+      break;
+    case LogLevel::Warning:
+      log_.warn(line);
+      break;
+    case LogLevel::Error:
+      log_.error(line);
+      break;
+  }
+  contentProblems_.add(std::move(p));
+}
+
 bool World::loadBuildList(const std::filesystem::path& file) {
   std::filesystem::path p = file.empty() ? contentDir_ / "build.json" : file;
   // Like any content file: a FIFO or a device in its place must not block the launch.
   std::string text, error;
+  const std::string where = file.empty() ? std::string("build.json") : p.string();
   if (!readRegularFile(p, text, error)) {
-    log_.error("Cannot read the build list " + p.string() + ": " + error);
+    reportContentProblem({ContentProblemKind::BuildList, where, "", "", error},
+                         "Cannot read the build list " + p.string() + ": " + error,
+                         LogLevel::Error);
     return false;
   }
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-    log_.warn(p.string() + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
+    const std::string what = "expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}";
+    reportContentProblem({ContentProblemKind::BuildList, where, "", "scenes", what},
+                         p.string() + ": " + what);
     return false;
   }
   std::vector<SceneEntry> list;
   for (auto& e : j["scenes"]) {
     if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
         !e["file"].is_string()) {
-      log_.warn(p.string() + ": scene " + std::to_string(list.size()) +
-                " needs a \"name\" and a \"file\" string");
+      const std::string what =
+          "scene " + std::to_string(list.size()) + " needs a \"name\" and a \"file\" string";
+      reportContentProblem({ContentProblemKind::BuildList, where, "", "scenes", what},
+                           p.string() + ": " + what);
       return false;
     }
     list.push_back({e["name"].get<std::string>(), e["file"].get<std::string>()});
@@ -610,7 +636,7 @@ bool World::loadScene(int index) {
   staged_.clear();
   SceneBuilder b(*this, build_[static_cast<std::size_t>(index)].file);
   if (!b.buildScene()) {
-    log_.warn(b.error());
+    reportContentProblem(b.problem(), b.error());
     pendingScene_ = -1;
     return false;
   }
@@ -631,6 +657,7 @@ void World::applyPendingLoad() {
 
   activeScene_ = index;
   activeSceneName_ = build_[static_cast<std::size_t>(index)].name;
+  activeSceneFile_ = build_[static_cast<std::size_t>(index)].file;
   time_.levelLoadTime = time_.time;
   ++loadsCompleted_;
 

@@ -7,15 +7,49 @@
 
 namespace sl {
 
+const char* framePhaseName(FramePhase p) {
+  switch (p) {
+    case FramePhase::LoadBetweenFrames:
+      return "LoadBetweenFrames";
+    case FramePhase::Time:
+      return "Time";
+    case FramePhase::FixedUpdates:
+      return "FixedUpdates";
+    case FramePhase::FixedSystems:
+      return "FixedSystems";
+    case FramePhase::Starts:
+      return "Starts";
+    case FramePhase::DeferredEmissions:
+      return "DeferredEmissions";
+    case FramePhase::Updates:
+      return "Updates";
+    case FramePhase::AfterUpdate:
+      return "AfterUpdate";
+    case FramePhase::DelayedCalls:
+      return "DelayedCalls";
+    case FramePhase::Sequences:
+      return "Sequences";
+    case FramePhase::LateUpdates:
+      return "LateUpdates";
+    case FramePhase::Destruction:
+      return "Destruction";
+    case FramePhase::LoadDuringFrame:
+      return "LoadDuringFrame";
+  }
+  return "?";
+}
+
 void World::step(double realDt) {
   // 1. A load asked for between frames (console, start-up) takes effect before the frame, so the
   //    new scene runs this frame.
+  enterPhase(FramePhase::LoadBetweenFrames);
   if (pendingScene_ >= 0) applyPendingLoad();
 
   inFrame_ = true;
   ++time_.frameCount;
 
   // 2. Time: game time is real time times the time scale.
+  enterPhase(FramePhase::Time);
   if (!(realDt >= 0)) realDt = 0;
   time_.unscaledDeltaTime = static_cast<float>(realDt);
   time_.deltaTime = static_cast<float>(realDt * time_.timeScale);
@@ -27,22 +61,29 @@ void World::step(double realDt) {
   fixedUpdates();
 
   // 4. Start hooks of everything enabled since the last frame, before its first update.
+  enterPhase(FramePhase::Starts);
   runStarts();
 
   // 5. Deferred emissions queued by earlier frames: before the updates, so that this frame acts
   //    on what the last one reported (a hit box's damage is heard one frame after it).
+  enterPhase(FramePhase::DeferredEmissions);
   deferred_.deliver();
 
   // 6. Updates.
+  enterPhase(FramePhase::Updates);
   runPass(updaters_, &Component::update);
+  enterPhase(FramePhase::AfterUpdate);
   for (WorldSystem* s : systems_) s->afterUpdate();
 
   // 7. Delayed calls, then sequences: both were asked for by updates or earlier frames, and
   //    late updates should see what they did (a shown panel, a moved weapon).
+  enterPhase(FramePhase::DelayedCalls);
   scheduler_.runDelayedCalls();
+  enterPhase(FramePhase::Sequences);
   scheduler_.runSequences();
 
   // 8. Late updates: cameras and followers settle after everything moved.
+  enterPhase(FramePhase::LateUpdates);
   runPass(lateUpdaters_, &Component::lateUpdate);
 
   // 9. Destruction, then a scene load: last, because anything that ran this frame may still
@@ -64,7 +105,9 @@ void World::fixedUpdates() {
   while (fixedAccumulator_ >= dt && steps < maxSteps) {
     time_.inFixedStep = true;
     time_.deltaTime = dt;
+    enterPhase(FramePhase::FixedUpdates);
     runPass(fixedUpdaters_, &Component::fixedUpdate);
+    enterPhase(FramePhase::FixedSystems);
     for (WorldSystem* s : systems_) s->fixedStep(dt);
     fixedAccumulator_ -= dt;
     ++steps;
@@ -103,6 +146,7 @@ void World::runPass(PassList& list, void (Component::*hook)()) {
 }
 
 void World::endOfFrame() {
+  enterPhase(FramePhase::Destruction);
   if (!destroyComponents_.empty()) {
     for (auto& r : destroyComponents_)
       if (Component* c = r.get()) destroyComponentNow(*c);
@@ -114,6 +158,7 @@ void World::endOfFrame() {
       if (GameObject* o = destroyQueue_[i].get()) destroyNow(*o);
     destroyQueue_.clear();
   }
+  enterPhase(FramePhase::LoadDuringFrame);
   if (pendingScene_ >= 0) applyPendingLoad();
 }
 

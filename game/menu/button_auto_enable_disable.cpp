@@ -9,8 +9,8 @@ void ButtonAutoEnableDisable::start() {
   if (!autoConfigure) return;
   Button* own = gameObject().getComponent<Button>();
   if (!own) {
-    world().log().warn("ButtonAutoEnableDisable on " + gameObject().path() +
-                       ": autoConfigure is set but the object has no Button; nothing is guarded");
+    reportSetupProblem("autoConfigure",
+                       "autoConfigure is set but the object has no Button; nothing is guarded");
     return;
   }
   RVideoButton = own;

@@ -10,8 +10,7 @@ namespace sl {
 void IconPromotions::onEnable() {
   if (icons.empty()) return;
   if (urls.size() < icons.size())
-    world().log().warn("IconPromotions on " + gameObject().path() +
-                       ": fewer urls than icons; the icons without a link open nothing");
+    reportSetupProblem("urls", "fewer urls than icons; the icons without a link open nothing");
   showIcon(0);
   startSequence(change_urls(), "change_urls");
 }

@@ -10,8 +10,8 @@ namespace sl {
 void LoadingSplash1::start() {
   Image* image = loadingbar ? loadingbar->getComponent<Image>() : nullptr;
   if (!image)
-    world().log().warn("LoadingSplash1 on " + gameObject().path() +
-                       ": loadingbar names no object with an Image; the bar is not drawn (set "
+    reportSetupProblem("loadingbar",
+                       "loadingbar names no object with an Image; the bar is not drawn (set "
                        "\"loadingbar\" to the bar's path)");
   bar_ = image;
   invoke(&LoadingSplash1::loadingAds, 2.0);
@@ -25,7 +25,9 @@ void LoadingSplash1::update() {
   } else if (!loadFailed_ && !world().loadScene(world().activeSceneIndex() + 1)) {
     // Asked again every frame it would only repeat the engine's line; once says it.
     loadFailed_ = true;
-    world().log().warn(
+    world().reportContentProblem(
+        {ContentProblemKind::BuildList, "build.json", gameObject().path(), "",
+         "the scene after the splash cannot be loaded"},
         "LoadingSplash1: the scene after the splash cannot be loaded; add it "
         "to the build list after the splash");
   }

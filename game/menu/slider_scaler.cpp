@@ -15,8 +15,8 @@ constexpr float kScalePerUnit = 0.06f;
 void SliderScaler::awake() {
   if (GameObject* s = mySlider.get()) temp = s->localScale();
   if (!HealthSlider || !obj)
-    world().log().warn("SliderScaler on " + gameObject().path() +
-                       ": HealthSlider or obj is not set; the bar does not follow the health");
+    reportSetupProblem(!HealthSlider ? "HealthSlider" : "obj",
+                       "HealthSlider or obj is not set; the bar does not follow the health");
 }
 
 void SliderScaler::start() {

@@ -61,8 +61,8 @@ void PlayerWeapons::resolveReferences() {
     // The switch sound is not positional and does not play by itself.
     switchSound_ = &p->addComponent<AudioSource>();
   } else {
-    world().log().warn("PlayerWeapons on " + gameObject().path() +
-                       ": no player found; the main camera needs a FirstPersonCamera whose "
+    reportSetupProblem("",
+                       "no player found; the main camera needs a FirstPersonCamera whose "
                        "playerObj is the player");
   }
   weaponInHand = weaponAt(firstWeapon);

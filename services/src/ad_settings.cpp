@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content_file.h"
+#include "engine/world.h"
 
 namespace sl {
 
@@ -15,28 +16,38 @@ bool finiteNumber(const nlohmann::json& v) {
 }
 }  // namespace
 
-AdSettings loadAdSettings(const std::filesystem::path& file, Log& log) {
+AdSettings loadAdSettings(const std::filesystem::path& file, World& world) {
   AdSettings s;
+  // The record names the file as the content folder does; the line as it was given.
+  const std::filesystem::path rel = file.lexically_relative(world.contentDir());
+  const std::string where =
+      rel.empty() || *rel.begin() == ".." ? file.string() : rel.generic_string();
+  auto report = [&](const std::string& key, const std::string& what, const std::string& line) {
+    world.reportContentProblem({ContentProblemKind::Settings, where, "", key, what}, line);
+  };
   nlohmann::json doc;
   std::string error;
   switch (readContentJson(file, doc, error)) {
     case ContentRead::Missing:
-      log.warn("Ad settings: " + file.string() + " not found; using the defaults");
+      report("", "not found; using the defaults",
+             "Ad settings: " + file.string() + " not found; using the defaults");
       return s;
     case ContentRead::Refused:
-      log.warn("Ad settings: " + file.string() + ": " + error + "; using the defaults");
+      report("", error + "; using the defaults",
+             "Ad settings: " + file.string() + ": " + error + "; using the defaults");
       return s;
     case ContentRead::Ok:
       break;
   }
   if (!doc.is_object()) {
-    log.warn("Ad settings: " + file.string() +
-             " is not a JSON object; using the defaults (expected {\"loadDelay\": 0.5, ...})");
+    const std::string what =
+        "is not a JSON object; using the defaults (expected {\"loadDelay\": 0.5, ...})";
+    report("", what, "Ad settings: " + file.string() + " " + what);
     return s;
   }
   auto bad = [&](const std::string& key, const char* expected) {
-    log.warn("Ad settings: " + file.string() + ": \"" + key + "\" must be " + expected +
-             "; keeping the default");
+    const std::string what = "\"" + key + "\" must be " + expected + "; keeping the default";
+    report(key, what, "Ad settings: " + file.string() + ": " + what);
   };
   for (auto& [key, v] : doc.items()) {
     if (key == "loadDelay") {
@@ -76,7 +87,8 @@ AdSettings loadAdSettings(const std::filesystem::path& file, Log& log) {
       else
         bad(key, "a whole number from 1 to 1000000");
     } else {
-      log.warn("Ad settings: " + file.string() + ": unknown key \"" + key + "\" ignored");
+      const std::string what = "unknown key \"" + key + "\" ignored";
+      report(key, what, "Ad settings: " + file.string() + ": " + what);
     }
   }
   return s;

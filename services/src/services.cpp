@@ -10,7 +10,7 @@ namespace sl {
 std::unique_ptr<ServicesBundle> installServices(World& world, const Device& device, bool headless,
                                                 const std::filesystem::path& dataDir) {
   auto b = std::make_unique<ServicesBundle>();
-  AdSettings settings = loadAdSettings(world.contentDir() / "settings" / "ads.json", world.log());
+  AdSettings settings = loadAdSettings(world.contentDir() / "settings" / "ads.json", world);
   b->ads = std::make_shared<SimulatedAdService>(world, device, std::move(settings), headless);
   b->display = std::make_unique<DisplayAds>(b->ads);
   b->video = std::make_unique<VideoAds>(b->ads);

@@ -80,7 +80,9 @@ void SimulatedAdService::initDisplay(std::string_view appId) {
   r.id = appId;
   record(std::move(r));
   if (appId.empty()) {
-    world_.log().warn(
+    world_.reportContentProblem(
+        {ContentProblemKind::Settings, world_.activeSceneFile(), "", "",
+         "initialise refused: the application id is empty"},
         "Ad layer: initialise refused: the application id is empty; set it in the settings");
     return;
   }
@@ -128,10 +130,14 @@ void SimulatedAdService::loadAd(uint64_t id) {
   p.ticket = ++ad->loadTicket;
   p.due = now();
   if (ad->unit.empty()) {
-    world_.log().warn(std::string("Ad layer: request refused: the ") +
-                      (ad->kind == AdKind::Banner ? "banner of slot " + std::to_string(ad->slot)
-                                                  : std::string("interstitial")) +
-                      " has no unit id; set it in the settings");
+    const std::string what =
+        "request refused: the " +
+        (ad->kind == AdKind::Banner ? "banner of slot " + std::to_string(ad->slot)
+                                    : std::string("interstitial")) +
+        " has no unit id";
+    world_.reportContentProblem(
+        {ContentProblemKind::Settings, world_.activeSceneFile(), "", "", what},
+        "Ad layer: " + what + "; set it in the settings");
     p.message = "Empty ad unit id";
   } else if (!networkReachable()) {
     p.message = "No network connection";
@@ -217,7 +223,9 @@ void SimulatedAdService::initVideo(std::string_view gameId, bool testMode) {
   r.test = testMode;
   record(std::move(r));
   if (gameId.empty()) {
-    world_.log().warn(
+    world_.reportContentProblem(
+        {ContentProblemKind::Settings, world_.activeSceneFile(), "", "",
+         "initialise refused: the game id is empty"},
         "Video layer: initialise refused: the game id is empty; set it in the settings");
     return;
   }

@@ -75,7 +75,7 @@ class DesktopFrames : public ::testing::Test {
     const std::string error = openClient(co);
     ASSERT_TRUE(error.empty()) << error;
   }
-  /// Starts the shipped content at `scene`; false (the test skips) when the build list lacks it.
+  /// Starts the shipped content at `scene`; false when the build list lacks it or it fails.
   bool startShipped(const std::string& scene) {
     makeApp(SL_CONTENT_DIR);
     if (!app->world().loadBuildList() || app->world().sceneIndex(scene) < 0) return false;

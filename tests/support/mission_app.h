@@ -27,20 +27,12 @@
 
 namespace sl::test {
 
-/// The statics as a fresh program start has them (they outlive every application of a test).
+/// Every static of the build as a fresh program start has them (they outlive every application
+/// of a test), through the registry that knows them all.
 inline void resetMissionStatics() {
-  MissionStatics::instance = nullptr;
-  MissionStatics::count = 0;
-  MissionStatics::level_number = MissionStatics::level_number_2 = MissionStatics::level_number_3 =
-      0;
-  MissionStatics::player_health_bar = nullptr;
-  MissionStatics::headShots = 0;
-  MissionStatics::lvlselection1 = MissionStatics::lvlselectin2 = MissionStatics::lvlselectin3 =
-      false;
-  MissionStatics::remenemy = 0;
-  MissionStatics::isAds = false;
-  MenuReturnFlags::isHome = MenuReturnFlags::isNext = false;
-  WeaponHookState::level_1 = WeaponHookState::level_4 = WeaponHookState::isLastEnim = false;
+  TypeRegistry reg;
+  registerAllTypes(reg);
+  reg.resetStatics();
 }
 
 class MissionApp {

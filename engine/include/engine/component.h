@@ -94,6 +94,11 @@ class Component : public Handled {
   /// Stops every running sequence of this component.
   void stopAllSequences();
 
+  /// This component finds itself set up wrong: logs "<Type> on <path>: <what>" as a warning
+  /// and reports it as a content problem of the running scene, blaming `field` (empty when no
+  /// single field is to blame).
+  void reportSetupProblem(std::string_view field, std::string_view what) const;
+
  private:
   void invokeMember(Member fn, double delay, Clock clock);
   void cancelMember(Member fn);

@@ -77,8 +77,8 @@ struct FieldInfo {
   std::function<Handled*(const Component* c, std::size_t i)> target;
   /// Number of elements of a list field.
   std::function<std::size_t(const Component* c)> length;
-  /// Empties a static that refers to objects or components; absent for every other field.
-  std::function<void()> clear;
+  /// Puts a static back to its first value (its type's empty value); absent for other fields.
+  std::function<void()> reset;
 };
 
 struct OpInfo {
@@ -139,8 +139,10 @@ class TypeRegistry {
   }
   /// Every registered type in registration order.
   const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
-  /// Empties every static that refers to objects or components (a world is going away).
-  void clearObjectStatics() const;
+  /// Puts every registered static back to its first value: a world going away leaves nothing
+  /// of its run behind (no handle into it, no mission number), and each test or fuzz input
+  /// starts where a fresh program would.
+  void resetStatics() const;
 
  private:
   TypeInfo& insert(std::string name, std::type_index t);

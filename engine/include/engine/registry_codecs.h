@@ -412,13 +412,13 @@ class TypeBuilder {
     return *this;
   }
 
-  /// A static of the type: one copy for the whole program. One that refers to objects or
-  /// components is emptied when the world that issued them goes away.
+  /// A static of the type: one copy for the whole program, starting at its type's empty value
+  /// (0, false, empty, none) and put back there when a world goes away.
   template <class V>
   TypeBuilder& staticField(std::string name, V* storage) {
     t_.fields.push_back(detail::makeField<V>(
         std::move(name), [storage](Component*) -> V* { return storage; }, true));
-    if constexpr (FieldCodec<V>::hasRefs) t_.fields.back().clear = [storage] { *storage = V{}; };
+    t_.fields.back().reset = [storage] { *storage = V{}; };
     return *this;
   }
 

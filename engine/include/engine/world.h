@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/content_problem.h"
 #include "engine/handle.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -41,6 +42,35 @@ struct ContentLimits {
   static constexpr int jsonDepth = 256;
   /// Prefab files that load while building one another (a file that reaches itself is a cycle).
   static constexpr int prefabNesting = 16;
+};
+
+/// The phases of one frame, in the order World::step runs them (world_frame.cpp). A fixed
+/// step's two phases come once per step, none in a frame too short for a step.
+enum class FramePhase : std::uint8_t {
+  LoadBetweenFrames,  ///< a load asked for between frames takes effect (if one is pending)
+  Time,
+  FixedUpdates,
+  FixedSystems,  ///< physics and its trigger contacts
+  Starts,
+  DeferredEmissions,  ///< signals queued with emitDeferred by earlier frames are heard
+  Updates,
+  AfterUpdate,  ///< systems that follow transforms
+  DelayedCalls,
+  Sequences,
+  LateUpdates,
+  Destruction,
+  LoadDuringFrame,  ///< a load asked for during the frame takes effect (if one is pending)
+};
+
+/// The phase's name as messages spell it ("FixedUpdates").
+const char* framePhaseName(FramePhase p);
+
+/// Hears each phase of a frame as it begins (tests pin the order with it). Called on the hot
+/// path: it must not allocate or look anything up.
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  virtual void enterPhase(FramePhase p) = 0;
 };
 
 /// A part of the engine that runs inside the fixed step (physics) or needs to hear of objects.
@@ -83,6 +113,9 @@ class World {
   void step(double realDt);
   /// True while a frame runs.
   bool inFrame() const { return inFrame_; }
+  /// Tells `o` of every phase of every frame from now on; null stops it. Costs one test of a
+  /// pointer per phase while unset.
+  void setFrameObserver(FrameObserver* o) { frameObserver_ = o; }
 
   // Scenes.
   /// Reads the build list (content/build.json unless a path is given). False when unusable.
@@ -105,6 +138,16 @@ class World {
   /// Fired right before a scene's objects are torn down for a new one (the application commits
   /// the store there).
   Signal<void(), World> sceneUnloading;
+
+  // Content problems.
+  /// Writes `line` to the log at `level`, the line people and scripts read, and keeps `p`,
+  /// the record tests and tools read.
+  void reportContentProblem(ContentProblem p, std::string_view line,
+                            LogLevel level = LogLevel::Warning);
+  /// The newest content problems since start, oldest first.
+  const ContentProblems& contentProblems() const { return contentProblems_; }
+  /// File of the active scene (relative to the content folder), or empty before the first load.
+  const std::string& activeSceneFile() const { return activeSceneFile_; }
 
   // Objects.
   /// A new active empty object in the active scene (a root unless `parent`).
@@ -216,6 +259,9 @@ class World {
   void runStarts();
   void runPass(PassList& list, void (Component::*hook)());
   void fixedUpdates();
+  void enterPhase(FramePhase p) {
+    if (frameObserver_) frameObserver_->enterPhase(p);
+  }
   void registerTag(GameObject& o);
   void unregisterTag(GameObject& o);
   GameObject* cloneTree(const GameObject& src, GameObject* parent,
@@ -226,8 +272,9 @@ class World {
   void releaseHandles(GameObject& o);
   void collect(GameObject& o, std::vector<Component*>& out, bool activeOnly);
   std::unique_ptr<GameObject> takeStaged(GameObject* o);
-  /// prefab() for the scene builder: the reason goes to `error` for its own line, not the log.
-  GameObject* loadPrefab(std::string_view file, std::string& error);
+  /// prefab() for the scene builder: the reason goes to `error` for its own line and to
+  /// `problem`, not to the log.
+  GameObject* loadPrefab(std::string_view file, std::string& error, ContentProblem& problem);
 
   TypeRegistry& registry_;
   Log& log_;
@@ -240,11 +287,14 @@ class World {
   DeferredEmissions deferred_{time_};
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
+  FrameObserver* frameObserver_ = nullptr;
   uint64_t nextSeq_ = 1;
 
+  ContentProblems contentProblems_;
   std::vector<SceneEntry> build_;
   int activeScene_ = -1;
   std::string activeSceneName_;
+  std::string activeSceneFile_;
   int pendingScene_ = -1;
   uint64_t loadsCompleted_ = 0;
   std::vector<std::unique_ptr<GameObject>> staged_;

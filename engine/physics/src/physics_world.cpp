@@ -342,8 +342,8 @@ void PhysicsWorld::Impl::rebuildRigid(Rigidbody::Body& r) {
   const bool kinematic = rb.isKinematic;
   float mass = rb.mass;
   if (!kinematic && !(mass > 0 && std::isfinite(mass))) {
-    world.log().warn("Rigidbody on " + owner.path() +
-                     ": mass must be a number above 0; using 1 (set \"mass\" in the scene)");
+    rb.reportSetupProblem("mass",
+                          "mass must be a number above 0; using 1 (set \"mass\" in the scene)");
     mass = 1;
   }
   btVector3 inertia(0, 0, 0);
@@ -460,14 +460,14 @@ ShapeForm PhysicsWorld::Impl::formOf(const Collider::Body& b) const {
 std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::buildShape(Collider::Body& b,
                                                                  const ShapeForm& form) const {
   const Collider& c = *b.collider;
-  auto complain = [&](const char* what) {
-    world.log().warn(c.type().name + " on " + c.gameObject().path() + ": " + what +
-                     "; using a tiny shape instead");
+  auto complain = [&](const char* field, const char* what) {
+    c.reportSetupProblem(field, std::string(what) + "; using a tiny shape instead");
   };
   switch (form.kind) {
     case ShapeKind::Box: {
       if (!(form.dims.x > 0 && form.dims.y > 0 && form.dims.z > 0))
-        complain("\"size\" must be above 0 on every axis (and the object's scale non-zero)");
+        complain("size",
+                 "\"size\" must be above 0 on every axis (and the object's scale non-zero)");
       btVector3 half(atLeastMin(form.dims.x), atLeastMin(form.dims.y), atLeastMin(form.dims.z));
       auto box = std::make_unique<btBoxShape>(half);
       // The margin rounds the box's edges; keep it small against thin boxes.
@@ -475,10 +475,10 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::buildShape(Collider::Body&
       return box;
     }
     case ShapeKind::Sphere:
-      if (!(form.dims.x > 0)) complain("\"radius\" must be above 0");
+      if (!(form.dims.x > 0)) complain("radius", "\"radius\" must be above 0");
       return std::make_unique<btSphereShape>(atLeastMin(form.dims.x));
     case ShapeKind::Capsule: {
-      if (!(form.dims.x > 0)) complain("\"radius\" must be above 0");
+      if (!(form.dims.x > 0)) complain("radius", "\"radius\" must be above 0");
       const float r = atLeastMin(form.dims.x);
       // Bullet's height is the distance between the cap centres.
       const float h = std::max(0.0f, form.dims.y - 2 * r);

@@ -22,8 +22,8 @@ Sequence AmmoBox::expire() {
 bool AmmoBox::take(PlayerCharacter& p) {
   HandWeapon* w = findWeapon(p, weaponNumber);
   if (!w) {
-    world().log().warn("AmmoBox on " + gameObject().path() + ": the player has no weapon " +
-                       std::to_string(weaponNumber) + "; set weaponNumber to one of its slots");
+    reportSetupProblem("weaponNumber", "the player has no weapon " + std::to_string(weaponNumber) +
+                                           "; set weaponNumber to one of its slots");
     return false;
   }
   if (w->haveWeapon && w->ammo >= w->maxAmmo) {

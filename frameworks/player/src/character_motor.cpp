@@ -28,9 +28,7 @@ void CharacterMotor::awake() {
 }
 
 void CharacterMotor::start() {
-  if (!controls_)
-    world().log().warn("CharacterMotor on " + gameObject().path() +
-                       ": no PlayerControls on the object; the player cannot move");
+  if (!controls_) reportSetupProblem("", "no PlayerControls on the object; the player cannot move");
 }
 
 float CharacterMotor::halfHeight() const {

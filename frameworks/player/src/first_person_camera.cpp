@@ -19,8 +19,7 @@ void FirstPersonCamera::awake() {
 void FirstPersonCamera::start() {
   GameObject* p = playerObj.get();
   if (!p) {
-    world().log().warn("FirstPersonCamera on " + gameObject().path() +
-                       ": playerObj is empty; set it to the player object");
+    reportSetupProblem("playerObj", "playerObj is empty; set it to the player object");
     return;
   }
   controls_ = p->getComponent<PlayerControls>();

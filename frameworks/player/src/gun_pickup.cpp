@@ -24,8 +24,8 @@ int GunPickup::slotToGiveUp(const WeaponRosterLink& r) {
 bool GunPickup::take(PlayerCharacter& p) {
   HandWeapon* w = findWeapon(p, weaponNumber);
   if (!w) {
-    world().log().warn("GunPickup on " + gameObject().path() + ": the player has no weapon " +
-                       std::to_string(weaponNumber) + "; set weaponNumber to one of its slots");
+    reportSetupProblem("weaponNumber", "the player has no weapon " + std::to_string(weaponNumber) +
+                                           "; set weaponNumber to one of its slots");
     return false;
   }
   WeaponRosterLink* r = roster();

@@ -50,8 +50,8 @@ void HandWeapon::resolvePlayer() {
   if (!fc) fc = world().findObjectOfType<FirstPersonCamera>(true);
   GameObject* p = fc ? fc->playerObj.get() : nullptr;
   if (!p) {
-    world().log().warn("HandWeapon on " + gameObject().path() +
-                       ": no player found; the main camera needs a FirstPersonCamera whose "
+    reportSetupProblem("",
+                       "no player found; the main camera needs a FirstPersonCamera whose "
                        "playerObj carries a PlayerCharacter");
     return;
   }
@@ -363,8 +363,8 @@ void HandWeapon::releaseGrenade() {
   --ammo;
   GameObject* tmpl = projectile.get();
   if (!tmpl) {
-    world().log().warn("HandWeapon on " + gameObject().path() +
-                       ": no projectile template; set \"projectile\" to the grenade prefab");
+    reportSetupProblem("projectile",
+                       "no projectile template; set \"projectile\" to the grenade prefab");
     return;
   }
   GameObject* eye = camera_ ? &camera_->gameObject() : &gameObject();

@@ -26,11 +26,11 @@ bool PlayerControls::controlFromName(std::string_view name, Control& out) {
 
 bool PlayerControls::lookUp(std::string_view name, Control& out) {
   if (controlFromName(name, out)) return true;
-  world().log().warn("PlayerControls on " + gameObject().path() + ": no control named \"" +
-                     std::string(name) +
-                     "\" (use cameraToggle, selectGrenade, grenade, drop, dpadDown, dpadLeft, "
-                     "dpadRight, selectPrevious, selectNext, holster, fire, reload, zoom, use, "
-                     "jump, crouch or sprint)");
+  reportSetupProblem("",
+                     "no control named \"" + std::string(name) +
+                         "\" (use cameraToggle, selectGrenade, grenade, drop, dpadDown, dpadLeft, "
+                         "dpadRight, selectPrevious, selectNext, holster, fire, reload, zoom, use, "
+                         "jump, crouch or sprint)");
   return false;
 }
 

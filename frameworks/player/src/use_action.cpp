@@ -15,8 +15,8 @@ void UseAction::start() {
   if (FirstPersonCamera* c = camera_.get())
     if (GameObject* p = c->playerObj.get()) player_ = p->getComponent<PlayerCharacter>();
   if (!player_)
-    world().log().warn("UseAction on " + gameObject().path() +
-                       ": put it beside a FirstPersonCamera whose playerObj has a "
+    reportSetupProblem("",
+                       "put it beside a FirstPersonCamera whose playerObj has a "
                        "PlayerCharacter");
 }
 

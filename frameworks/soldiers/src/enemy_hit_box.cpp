@@ -13,12 +13,11 @@ namespace sl {
 void EnemyHitBox::awake() {
   if (!soldier) soldier = gameObject().getComponentInParent<SoldierHealth>();
   if (!soldier)
-    world().log().warn("HitBox on " + gameObject().path() +
-                       ": no SoldierHealth on it or above it, so its damage goes nowhere (add one "
+    reportSetupProblem("soldier",
+                       "no SoldierHealth on it or above it, so its damage goes nowhere (add one "
                        "to the soldier's root object)");
   if (!gameObject().getComponent<Collider>())
-    world().log().warn("HitBox on " + gameObject().path() +
-                       ": the object has no collider, so shots cannot find it");
+    reportSetupProblem("", "the object has no collider, so shots cannot find it");
 }
 
 bool EnemyHitBox::alive() const {

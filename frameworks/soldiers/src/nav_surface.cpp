@@ -103,8 +103,7 @@ void NavSurface::ensureBuilt() {
   built_ = true;
   float cell = cellSize;
   if (!(cell >= 0.05f)) {
-    world().log().warn("NavSurface on " + gameObject().path() +
-                       ": cellSize must be at least 0.05; using 0.5");
+    reportSetupProblem("cellSize", "cellSize must be at least 0.05; using 0.5");
     cell = 0.5f;
   }
   const float sx = std::max(size.x, cell), sz = std::max(size.y, cell);

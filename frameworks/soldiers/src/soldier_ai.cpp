@@ -100,8 +100,9 @@ void SoldierAI::resolveReceivers(GameObject& p) {
   }
   if (receivers_.empty() && !warnedNoReceiver_) {
     warnedNoReceiver_ = true;
-    world().log().warn("SoldierAI on " + gameObject().path() + ": the player object " + p.path() +
-                       " has no operation \"ApplyDamage\" taking a number, so shots hurt nobody");
+    reportSetupProblem("", "the player object " + p.path() +
+                               " has no operation \"ApplyDamage\" taking a number, so shots hurt "
+                               "nobody");
   }
 }
 

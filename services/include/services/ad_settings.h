@@ -10,6 +10,8 @@
 
 namespace sl {
 
+class World;
+
 /// Every value has a default, so a missing file or key still gives a working service.
 struct AdSettings {
   /// Real seconds from a load request to its answer, and from a video network's start (or the
@@ -31,8 +33,8 @@ struct AdSettings {
 };
 
 /// Reads `file`. A missing file, or one that is not a regular file, not JSON or too deep, gives
-/// the defaults with one log line; a bad value keeps its default and writes one log line naming
-/// the file, the key and the expected form.
-AdSettings loadAdSettings(const std::filesystem::path& file, Log& log);
+/// the defaults; a bad value keeps its default. Each is reported to `world` as a content
+/// problem, with one log line naming the file, the key and the expected form.
+AdSettings loadAdSettings(const std::filesystem::path& file, World& world);
 
 }  // namespace sl
