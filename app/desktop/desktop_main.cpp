@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "common/application.h"
+#include "common/stop_signals.h"
 #include "common/user_paths.h"
 #include "desktop/client_options.h"
 #include "desktop/client_script.h"
@@ -27,15 +28,11 @@ extern "C" void onClientStopSignal(int sig) {
   gStop = sig;
 }
 
-/// SIGINT, SIGTERM, SIGHUP (the terminal went away) and SIGQUIT all end the run as a normal exit
-/// does, after committing the store first. The handler only raises the flag: the store is not
-/// thread-safe and SQLite allocates, so the frame loop and the script do the work.
-void catchStopSignals() {
-  struct sigaction sa {};
-  sa.sa_handler = onClientStopSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a blocked call returns so that the flag is seen
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+/// The stop signals end the run as a normal exit does, after committing the store first. The
+/// handler only raises the flag: the store is not thread-safe and SQLite allocates, so the frame
+/// loop and the script do the work.
+void catchClientStopSignals() {
+  catchStopSignals(onClientStopSignal);
   // SDL would otherwise turn SIGINT and SIGTERM into a quit event, which a script never reads.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
@@ -66,7 +63,7 @@ void chooseSdlDrivers() {
 }  // namespace
 
 int runDesktopMain(int argc, char** argv) {
-  catchStopSignals();
+  catchClientStopSignals();
   ClientOptions opt;
   std::string error;
   if (!parseClientOptions(argc, argv, opt, error)) {

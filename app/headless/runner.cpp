@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/application.h"
+#include "common/stop_signals.h"
 #include "common/user_paths.h"
 #include "headless/console.h"
 #include "headless/line_reader.h"
@@ -30,16 +31,6 @@ extern "C" void onStopSignal(int sig) {
   // Start-up can block where no flag is looked at (a store or script that never answers).
   // Before the first command nothing can be pending, so there is nothing to commit: end now.
   if (!gStarted) _exit(128 + sig);
-}
-
-/// SIGINT, SIGTERM, SIGHUP (the terminal went away) and SIGQUIT all end the run as a normal
-/// exit does.
-void catchStopSignals() {
-  struct sigaction sa {};
-  sa.sa_handler = onStopSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns so that the loop can commit
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
 }
 
 void help() {
@@ -71,7 +62,7 @@ void usage() {
 }  // namespace
 
 int runHeadlessMain(int argc, char** argv) {
-  catchStopSignals();
+  catchStopSignals(onStopSignal);
   AppOptions opt;
   opt.headless = true;
   double dt = 1.0 / 60.0;
