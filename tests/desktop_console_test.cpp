@@ -150,11 +150,12 @@ TEST(DesktopConsole, AFullScreenAdStopsTheGameUntilItClosesAndTheGameGoesOnFromT
        (dir.path() / "prefs.sqlite3").string(), "--log", (dir.path() / "log.txt").string()},
       dir.path() / "stderr.txt");
   ASSERT_TRUE(ok(client.ask("until scene.name == main_menu max=30")));
+  ASSERT_TRUE(ok(client.ask("run 0.5")));  // the menu sets its pages up in its first frames
   for (const char* button :
        {"@Canvas/Page0/Commando", "@Canvas/Page1/ShowGuns", "@Shop_Gun_Panel/CardRim/Card/Select",
         "@Canvas/Page2/CardRim/Card/Episode_1"}) {
     ASSERT_TRUE(ok(client.ask(std::string("press ") + button))) << button;
-    ASSERT_TRUE(ok(client.ask("frames 3")));
+    ASSERT_TRUE(ok(client.ask("run 0.5")));
   }
   const nlohmann::json sdk = client.ask("sdk fill=1 delay=0");
   ASSERT_TRUE(ok(sdk));

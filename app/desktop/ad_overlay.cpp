@@ -114,7 +114,7 @@ const char* videoBlocked(const SimulatedAdService& ads, const Button& b, uint64_
       return "No video: no network connection";
     case SimulatedAdService::VideoStatus::Off:
     case SimulatedAdService::VideoStatus::Loading:
-      return "No video right now \xE2\x80\x94 try again soon";
+      return "No video right now - try again soon";
     case SimulatedAdService::VideoStatus::Busy:
       return nullptr;  // the full-screen ad covers the control anyway
     case SimulatedAdService::VideoStatus::Ready:
@@ -122,9 +122,8 @@ const char* videoBlocked(const SimulatedAdService& ads, const Button& b, uint64_
   }
   if (b.interactable) return nullptr;
   // The game decides when its control may be pressed; the ads can say what they know.
-  return ads.videosFinished() > finishedAtLoad
-             ? "Video watched \xE2\x80\x94 the next one after a mission"
-             : "Video ready \xE2\x80\x94 open this page again to watch";
+  return ads.videosFinished() > finishedAtLoad ? "Video watched - the next one after a mission"
+                                               : "Video ready - open this page again to watch";
 }
 
 }  // namespace
@@ -234,7 +233,7 @@ void AdOverlay::paint(ImDrawList& list, ImFont* font, const UiLayout& layout, in
       if (left > 0)
         std::snprintf(s.countdown, sizeof s.countdown, "Video ends in %d s", left);
       else
-        std::snprintf(s.countdown, sizeof s.countdown, "Video watched \xE2\x80\x94 close it");
+        std::snprintf(s.countdown, sizeof s.countdown, "Video watched - close it");
     }
     text(list, font, big * 0.5f, w / 2, h * 0.8f - big * 0.6f, IM_COL32(230, 230, 230, 255),
          s.countdown);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "desktop/ad_overlay.h"
 #include "desktop/client_config.h"
 #include "desktop/client_options.h"
 #include "desktop/client_settings.h"
@@ -61,6 +62,8 @@ class DesktopClient {
   void setBetweenFrames(std::function<bool()> f) { betweenFrames_ = std::move(f); }
   /// Ends the run after the frame that is running, as closing the window does.
   void requestClose() { running_ = false; }
+  /// The ad placeholders over the frame.
+  const AdOverlay& adOverlay() const { return *ads_; }
   /// The window's own clock: real seconds of the frames run, going on while the game is held.
   double clientTime() const { return clientTime_; }
   /// True while a full-screen ad stops the game (the world was not stepped in the last frame).
