@@ -51,8 +51,7 @@ const char* clientUsage() {
          "  --gles                draw with OpenGL ES 3.0, as phones do, not desktop OpenGL 3.3\n"
          "  --touch               thumb controls (default with a touch screen; --no-touch: "
          "off)\n"
-         "  --console             console commands on standard input while the window runs, "
-         "answers on standard output (docs/console.md)\n"
+         "  --console             console commands from standard input while the window runs\n"
          "  --help, -h            this text\n";
 }
 
