@@ -57,5 +57,46 @@ TEST_F(ConsoleServices, SdkChecksEverySettingBeforeChangingAny) {
   EXPECT_TRUE(run("sdk delay=0.2 fill=1 video=ready next=skipped")["ok"].get<bool>());
 }
 
+// Headless runs step behind a full-screen ad unless asked; with sdk pause=1 the ad stops the game
+// as the desktop client's does, its own clock runs on (it closes by itself after the headless
+// delay) and the mission the menu scheduled loads after it.
+TEST_F(ConsoleServices, SdkPauseStopsTheGameBehindAFullScreenAdUntilItCloses) {
+  ASSERT_TRUE(run("device memory=4096 network=lan")["ok"].get<bool>());
+  ASSERT_TRUE(run("boot")["ok"].get<bool>());
+  ASSERT_TRUE(run("until scene.name == main_menu max=10")["ok"].get<bool>());
+  EXPECT_FALSE(run("sdk")["pause"].get<bool>()) << "headless steps behind ads by default";
+  EXPECT_FALSE(run("sdk pause=2")["ok"].get<bool>());
+  ASSERT_TRUE(run("sdk pause=1 fill=1 delay=0")["pause"].get<bool>());
+  run("run 0.5");  // the menu sets its pages up in its first frames
+  for (const char* b :
+       {"@Canvas/Page0/Commando", "@Canvas/Page1/ShowGuns", "@Shop_Gun_Panel/CardRim/Card/Select",
+        "@Canvas/Page2/CardRim/Card/Episode_1", "@Canvas/Page6/CardRim/Card/Mission01/Button"}) {
+    ASSERT_TRUE(run(std::string("press ") + b)["ok"].get<bool>()) << b;
+    run("run 0.5");
+  }
+  bool shown = false;
+  for (int i = 0; i < 40 && !shown; ++i) {
+    run("frames 5");
+    shown = run("sdk")["shown"].get<bool>();
+  }
+  ASSERT_TRUE(shown) << "the mission button's interstitial never came";
+  const nlohmann::json frame = run("get frame")["value"];
+  const nlohmann::json held = run("frames 120");
+  EXPECT_EQ(held["frames"], 120);
+  EXPECT_EQ(held["frame"], frame) << "the world stepped behind the ad";
+  EXPECT_EQ(run("get scene.name")["value"], "main_menu");
+  // run and until count the held frames' real time, so they end; the ad closes by itself.
+  ASSERT_TRUE(run("run 3")["ok"].get<bool>());
+  EXPECT_FALSE(run("sdk")["shown"].get<bool>());
+  const nlohmann::json loaded = run("until scene.name == episode1 max=10");
+  ASSERT_TRUE(loaded["ok"].get<bool>()) << loaded.dump();
+  EXPECT_GT(run("get frame")["value"].get<int>(), frame.get<int>());
+  bool closed = false;
+  const nlohmann::json events = run("ads")["events"];
+  for (const auto& e : events)
+    closed = closed || (e["sdk"] == "interstitial" && e.value("event", "") == "closed");
+  EXPECT_TRUE(closed) << "the closed event reaches the game once it runs again: " << events.dump();
+}
+
 }  // namespace
 }  // namespace sl::test

@@ -1031,6 +1031,69 @@ TEST_F(DesktopFrames, AdPlaceholdersShowBannersAndFullScreenAdsWithTheirControls
 }
 #endif
 
+#ifdef SL_TEST_HAVE_ADS
+// A video control that cannot bring a video up says why under itself, in the window; and a shown
+// full-screen ad stops the world while the window draws on.
+TEST_F(DesktopFrames, AVideoControlSaysWhyItCannotShowAVideoAndAShownAdHoldsTheWorld) {
+  const std::filesystem::path shipped = std::filesystem::path(SL_CONTENT_DIR) / "settings";
+  content.write("settings/bindings.json", readText(shipped / "bindings.json"));
+  content.write("settings/desktop.json", R"({"videoOps": ["Hit"], "adCloseDelay": 0.25})");
+  content.write("scenes/test.json", R"({"objects": [
+    {"name": "Counter", "components": [{"type": "Clicks"}]},
+    {"name": "Ui", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Video", "components": [
+        {"type": "RectLayout", "anchor": [0.5, 0.5], "size": [300, 80]},
+        {"type": "Image", "color": [0.7, 0.4, 0.1]},
+        {"type": "Button", "onClick": [{"target": "Counter", "component": "Clicks", "op": "Hit"}]}]}]}]})");
+  content.write("build.json", R"({"scenes": [{"name": "test", "file": "scenes/test.json"}]})");
+  makeApp(content.path());
+  registerTestTypes(app->registry());
+  ClientOptions co;
+  co.width = 640;
+  co.height = 360;
+  ASSERT_EQ(openClient(co), "");
+  auto* ads = app->world().service<SimulatedAdService>();
+  ASSERT_TRUE(ads);
+  frames(1);
+  GameObject* control = app->world().findByPath("Ui/Video");
+  ASSERT_TRUE(control);
+  Button* video = control->getComponent<Button>();
+  auto note = [&] {
+    frames(1);
+    const char* n = client->adOverlay().videoNote();
+    return std::string(n ? n : "");
+  };
+  EXPECT_EQ(note(), "No videos on this device");
+  ads->initVideo("game", false);
+  EXPECT_EQ(note(), "No video right now - try again soon") << "still loading";
+  frames(40);
+  EXPECT_EQ(note(), "") << "ready and pressable: nothing to say";
+  video->interactable = false;
+  EXPECT_EQ(note(), "Video ready - open this page again to watch");
+  // The line is drawn under the control, in its own colours.
+  bool amber = false;
+  for (int y = 200; y < 225; ++y)
+    for (int x = 200; x < 440; ++x)
+      amber = amber || (px(x, y)[0] > 200 && px(x, y)[1] > 150 && px(x, y)[2] < 130);
+  EXPECT_TRUE(amber) << "no note under the control";
+
+  // A finished video greys the control as the game's rule says; the note says it was watched,
+  // and while the video is up the world does not step.
+  ads->showVideo("video", {});
+  frames(1);
+  ASSERT_TRUE(ads->holdsGame());
+  const auto frameBefore = app->world().time().frameCount;
+  frames(30);
+  EXPECT_EQ(app->world().time().frameCount, frameBefore) << "the world stepped behind the video";
+  ASSERT_TRUE(ads->closeShownAd(ShowResult::Finished));
+  frames(40);  // the next video loads
+  EXPECT_GT(app->world().time().frameCount, frameBefore);
+  EXPECT_EQ(note(), "Video watched - the next one after a mission");
+  app->device().overrideNetworkReachability(NetworkReachability::NotReachable);
+  EXPECT_EQ(note(), "No video: no network connection");
+}
+#endif
+
 TEST_F(DesktopFrames, AudioSourcesPlayTheirClipsAndMissingClipsAreSilent) {
   content.write("audio/tone.wav", test::squareWav(44100, 4410, 8000));
   start(R"({"objects": [

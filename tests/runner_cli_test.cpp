@@ -230,7 +230,7 @@ TEST(RunnerCli, HelpGivesEveryFlagOneLineAndTheConsoleListsItsCommands) {
                  : std::vector<std::string>{
                        "--windowed",   "--fullscreen", "--size",  "--scene",  "--prefs",
                        "--log",        "--verbose",    "--seed",  "--script", "--frames",
-                       "--screenshot", "--timing",     "--touch", "--gles"};
+                       "--screenshot", "--timing",     "--touch", "--gles",   "--console"};
     for (const std::string& f : expected)
       EXPECT_NE(r.out.find("  " + f + " "), std::string::npos) << f << " missing:\n" << r.out;
     EXPECT_EQ(flags, static_cast<int>(expected.size()) + 1) << r.out;

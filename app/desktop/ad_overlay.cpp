@@ -8,6 +8,10 @@
 #include <imgui.h>
 
 #include "desktop/client_config.h"
+#include "desktop/ui_layout.h"
+#include "engine/handle.h"
+#include "engine/object.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #ifdef SL_HAVE_SERVICES
 #include "services/simulated_ad_service.h"
@@ -32,7 +36,12 @@ struct AdOverlay::State {
   std::string shownName;
   double shownSince = 0;
   bool covering = false;
-  Box close, skip;  ///< the controls on screen now; empty when not offered
+  Box close, skip;                        ///< the controls on screen now; empty when not offered
+  std::vector<Ref<Button>> videoButtons;  ///< the scene's video controls
+  uint64_t finishedAtLoad = 0;            ///< videos finished before this scene loaded
+  const char* note = nullptr;             ///< the line under a video control this frame
+  int countdownShown = -1;                ///< the seconds `countdown` says
+  char countdown[64] = {};
 };
 
 AdOverlay::AdOverlay(World& world, const ClientConfig& config)
@@ -42,6 +51,10 @@ AdOverlay::~AdOverlay() = default;
 
 bool AdOverlay::covering() const {
   return state_->covering;
+}
+
+const char* AdOverlay::videoNote() const {
+  return state_->note;
 }
 
 #ifdef SL_HAVE_SERVICES
@@ -92,14 +105,83 @@ Box control(ImDrawList& list, ImFont* font, float x, float y, float w, float h,
   return {x, y, w, h};
 }
 
+// Why a video control cannot bring a video up now, or null when it can.
+const char* videoBlocked(const SimulatedAdService& ads, const Button& b, uint64_t finishedAtLoad) {
+  switch (ads.videoStatus()) {
+    case SimulatedAdService::VideoStatus::Uninitialized:
+      return "No videos on this device";
+    case SimulatedAdService::VideoStatus::Offline:
+      return "No video: no network connection";
+    case SimulatedAdService::VideoStatus::Off:
+    case SimulatedAdService::VideoStatus::Loading:
+      return "No video right now - try again soon";
+    case SimulatedAdService::VideoStatus::Busy:
+      return nullptr;  // the full-screen ad covers the control anyway
+    case SimulatedAdService::VideoStatus::Ready:
+      break;
+  }
+  if (b.interactable) return nullptr;
+  // The game decides when its control may be pressed; the ads can say what they know.
+  return ads.videosFinished() > finishedAtLoad ? "Video watched - the next one after a mission"
+                                               : "Video ready - open this page again to watch";
+}
+
 }  // namespace
 
-void AdOverlay::paint(ImDrawList& list, ImFont* font, int width, int height, double realTime) {
+void AdOverlay::sceneLoaded() {
+  State& s = *state_;
+  s.videoButtons.clear();
+  s.note = nullptr;
+  auto* ads = world_.service<SimulatedAdService>();
+  s.finishedAtLoad = ads ? ads->videosFinished() : 0;
+  // Looked up once per scene, by the operations the buttons are bound to.
+  for (auto& o : world_.objects()) {
+    Button* b = o->getComponent<Button>();
+    if (!b) continue;
+    for (const PersistentCall& c : b->onClick)
+      if (std::find(config_.videoOps.begin(), config_.videoOps.end(), c.op) !=
+          config_.videoOps.end()) {
+        s.videoButtons.emplace_back(b);
+        break;
+      }
+  }
+}
+
+bool AdOverlay::holdsGame() const {
+  const auto* ads = world_.service<SimulatedAdService>();
+  return ads && ads->holdsGame();
+}
+
+void AdOverlay::heldFrame(double realDt) {
+  if (auto* ads = world_.service<SimulatedAdService>()) ads->heldFrame(realDt);
+}
+
+void AdOverlay::paint(ImDrawList& list, ImFont* font, const UiLayout& layout, int width, int height,
+                      double realTime) {
   State& s = *state_;
   s.close = s.skip = {};
   s.covering = false;
+  s.note = nullptr;
   auto* ads = world_.service<SimulatedAdService>();
   if (!ads || !font) return;
+
+  // Under a video control that is on screen but cannot bring a video up: why not.
+  if (!s.videoButtons.empty()) {
+    for (const UiElement& e : layout.elements()) {
+      if (!e.button || e.inWorld) continue;
+      bool video = false;
+      for (const Ref<Button>& r : s.videoButtons) video = video || r.get() == e.button;
+      if (!video) continue;
+      s.note = videoBlocked(*ads, *e.button, s.finishedAtLoad);
+      if (!s.note) continue;
+      const float size = std::max(12.0f, 22 * e.scale);
+      const float cx = e.rect.x + e.rect.w / 2, cy = e.rect.y + e.rect.h + size * 0.8f;
+      const ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, s.note);
+      list.AddRectFilled({cx - ts.x / 2 - 8, cy - ts.y / 2 - 3},
+                         {cx + ts.x / 2 + 8, cy + ts.y / 2 + 3}, IM_COL32(10, 10, 12, 220), 4);
+      text(list, font, size, cx, cy, IM_COL32(250, 205, 90, 255), s.note);
+    }
+  }
 
   ads->visibleBanners(s.banners);
   s.bannerBoxes.clear();
@@ -125,6 +207,7 @@ void AdOverlay::paint(ImDrawList& list, ImFont* font, int width, int height, dou
     s.shownKind = shown.kind;
     s.shownName.assign(shown.name.data(), shown.name.size());
     s.shownSince = realTime;
+    s.countdownShown = -1;
   }
   s.covering = true;
   const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -143,6 +226,17 @@ void AdOverlay::paint(ImDrawList& list, ImFont* font, int width, int height, dou
     list.AddRectFilled({w * 0.1f, h * 0.8f}, {w * 0.9f, h * 0.8f + 8}, IM_COL32(80, 80, 80, 255));
     list.AddRectFilled({w * 0.1f, h * 0.8f}, {w * (0.1f + 0.8f * played), h * 0.8f + 8},
                        IM_COL32(240, 240, 240, 255));
+    // The countdown to the reward, written again only when its second changes.
+    const int left = played >= 1 ? 0 : static_cast<int>(length - static_cast<float>(up)) + 1;
+    if (left != s.countdownShown) {
+      s.countdownShown = left;
+      if (left > 0)
+        std::snprintf(s.countdown, sizeof s.countdown, "Video ends in %d s", left);
+      else
+        std::snprintf(s.countdown, sizeof s.countdown, "Video watched - close it");
+    }
+    text(list, font, big * 0.5f, w / 2, h * 0.8f - big * 0.6f, IM_COL32(230, 230, 230, 255),
+         s.countdown);
     if (played >= 1)
       s.close = control(list, font, w - cw - 20, 20, cw, ch, "Close");
     else if (up >= config_.adCloseDelay)
@@ -176,10 +270,15 @@ bool AdOverlay::click(float x, float y) {
 
 #else
 
-void AdOverlay::paint(ImDrawList&, ImFont*, int, int, double) {}
-bool AdOverlay::click(float, float, double) {
+void AdOverlay::paint(ImDrawList&, ImFont*, const UiLayout&, int, int, double) {}
+bool AdOverlay::click(float, float) {
   return false;
 }
+void AdOverlay::sceneLoaded() {}
+bool AdOverlay::holdsGame() const {
+  return false;
+}
+void AdOverlay::heldFrame(double) {}
 
 #endif
 

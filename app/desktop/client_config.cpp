@@ -36,6 +36,8 @@ void ClientConfig::load(const std::filesystem::path& file, Log& log) {
   for (auto& [k, v] : j.items()) {
     if (k == "pauseOps") {
       if (!readPauseOps(v, pauseOps)) bad("pauseOps", "a list of operation names");
+    } else if (k == "videoOps") {
+      if (!readPauseOps(v, videoOps)) bad("videoOps", "a list of operation names");
     } else if (k == "fogDensity") {
       if (contentNumberIn(v, 0, 1))
         fogDensity = v.get<float>();

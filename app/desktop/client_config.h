@@ -15,6 +15,9 @@ struct ClientConfig {
   /// Operations whose buttons count as the scene's pause control: Escape, a lost focus and the
   /// app going to the background press the first active, interactable button bound to one.
   std::vector<std::string> pauseOps = defaultPauseOps();
+  /// Operations whose buttons show a rewarded video: while such a button cannot bring one up, a
+  /// line under it says why.
+  std::vector<std::string> videoOps = {"ShowRewardedAdForCoins", "ShowRewardedAdForDoubleReward"};
   /// Density of the exponential fog, per scene unit, 0 to 1; 0 turns fog off.
   float fogDensity = 0.004f;
   /// Texels along each side of the sun's shadow map; 0 turns shadows off (a slow machine).

@@ -51,6 +51,7 @@ const char* clientUsage() {
          "  --gles                draw with OpenGL ES 3.0, as phones do, not desktop OpenGL 3.3\n"
          "  --touch               thumb controls (default with a touch screen; --no-touch: "
          "off)\n"
+         "  --console             console commands from standard input while the window runs\n"
          "  --help, -h            this text\n";
 }
 
@@ -88,6 +89,8 @@ bool parseClientOptions(int argc, const char* const* argv, ClientOptions& out, s
       out.gles = true;
     } else if (a == "--help" || a == "-h") {
       out.help = true;
+    } else if (a == "--console") {
+      out.console = true;
     } else if (a == "--size") {
       if (!value(v)) return false;
       int w = 0, h = 0;

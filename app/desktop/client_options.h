@@ -33,6 +33,8 @@ struct ClientOptions {
   /// Thumb controls on or off; unset: on when SDL reports a touch screen.
   std::optional<bool> touch;
   bool help = false;
+  /// Console commands on standard input while the window runs, answers on standard output.
+  bool console = false;
 };
 
 /// The usage text, one flag a line.

@@ -111,8 +111,10 @@ bool DesktopClient::open(std::string& error) {
     // The atlas keeps the bytes and frees them with its own allocator.
     void* data = IM_ALLOC(fontBytes.size());
     std::memcpy(data, fontBytes.data(), fontBytes.size());
-    labelFont_ =
-        io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(fontBytes.size()), kLabelFontPixels);
+    // Latin-1 and the common punctuation (dashes, quotes, the ellipsis) of the client's notes.
+    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
+    labelFont_ = io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(fontBytes.size()),
+                                                kLabelFontPixels, nullptr, kRanges);
   }
   if (!labelFont_) {
     app_.log().warn("desktop: cannot use the label font \"" + config_.font + "\" (" + fontError +
@@ -449,7 +451,7 @@ void DesktopClient::draw(int width, int height) {
   if (thumbs)
     paintTouchOverlay(*ImGui::GetBackgroundDrawList(), labelFont_, *touch_, static_cast<float>(ww),
                       static_cast<float>(wh));
-  ads_->paint(*ImGui::GetForegroundDrawList(), labelFont_, ww, wh, w.time().realTime);
+  ads_->paint(*ImGui::GetForegroundDrawList(), labelFont_, layout_, ww, wh, clientTime_);
   bool closed = false;
   const ClientSettings before = settings_;
   if (settingsWindow_->draw(settings_, closed)) {
@@ -487,19 +489,36 @@ bool DesktopClient::frame() {
   if (!running_) return false;
 
   World& w = app_.world();
-  if (settingsWindow_->visible() || ads_->covering())
-    w.input().move = {};
-  else
-    bindings_.applyMove(w.input());
-  if (touchMode_ && !settingsWindow_->visible() && !ads_->covering()) touch_->applyMove(w.input());
   double dt = fixedStep_;
   if (dt <= 0) {
     dt = lastCounter_ ? static_cast<double>(start - lastCounter_) / freq : 1.0 / 60.0;
     dt = std::clamp(dt, 0.0, kMaxFrameSeconds);
   }
   lastCounter_ = start;
-  padSticks(dt);
-  w.step(dt);
+  clientTime_ += dt;
+  // A full-screen ad stops the game as a phone's operating system stops an app that another
+  // screen covers: the world does not step and hears nothing of the keys, and it goes on from
+  // the same state when the ad has gone.
+  const bool held = ads_->holdsGame();
+  if (held && !heldByAd_) {
+    bindings_.releaseAll(w.input());
+    touch_->forget();
+    held_ = nullptr;
+  }
+  heldByAd_ = held;
+  if (held) {
+    w.input().move = {};
+    ads_->heldFrame(dt);
+  } else {
+    if (settingsWindow_->visible() || ads_->covering())
+      w.input().move = {};
+    else
+      bindings_.applyMove(w.input());
+    if (touchMode_ && !settingsWindow_->visible() && !ads_->covering())
+      touch_->applyMove(w.input());
+    padSticks(dt);
+    w.step(dt);
+  }
   if (w.loadsCompleted() != loads_) {
     // A new scene: its sounds load now rather than on first play, and nothing stays held.
     loads_ = w.loadsCompleted();
@@ -508,6 +527,7 @@ bool DesktopClient::frame() {
     layout_.clear();
     touch_->sceneLoaded(w, bindings_, w.input());
     audio_->preload(w);
+    ads_->sceneLoaded();
   }
   applyPointer();
   audio_->update(w);
@@ -562,7 +582,7 @@ bool DesktopClient::frame() {
 }
 
 int DesktopClient::run() {
-  while (frame()) {
+  while ((!betweenFrames_ || betweenFrames_()) && frame()) {
   }
   int code = 0;
   if (!options_.screenshot.empty()) {

@@ -6,9 +6,11 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "desktop/ad_overlay.h"
 #include "desktop/client_config.h"
 #include "desktop/client_options.h"
 #include "desktop/client_settings.h"
@@ -55,6 +57,17 @@ class DesktopClient {
   /// Frames until the window closes or --frames is reached, then the screenshot and the timing
   /// line; the process exit code.
   int run();
+  /// Runs before each frame of run() (the live console reads its commands there); returning
+  /// false ends the run.
+  void setBetweenFrames(std::function<bool()> f) { betweenFrames_ = std::move(f); }
+  /// Ends the run after the frame that is running, as closing the window does.
+  void requestClose() { running_ = false; }
+  /// The ad placeholders over the frame.
+  const AdOverlay& adOverlay() const { return *ads_; }
+  /// The window's own clock: real seconds of the frames run, going on while the game is held.
+  double clientTime() const { return clientTime_; }
+  /// True while a full-screen ad stops the game (the world was not stepped in the last frame).
+  bool heldByAd() const { return heldByAd_; }
 
   /// A flag a signal handler raises to end the run (SIGTERM and the like). The frame looks at it
   /// before and after its longer parts.
@@ -163,6 +176,9 @@ class DesktopClient {
   ScreenNote note_;
   double fixedStep_ = 0;
   uint64_t lastCounter_ = 0;
+  double clientTime_ = 0;
+  bool heldByAd_ = false;
+  std::function<bool()> betweenFrames_;
   int64_t frames_ = 0;
   // Pointer: the game's lock, or the client's own capture after a click on the 3D view.
   bool captured_ = false;

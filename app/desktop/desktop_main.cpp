@@ -2,11 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include "common/application.h"
 #include "common/stop_signals.h"
@@ -15,6 +17,7 @@
 #include "desktop/client_script.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_client.h"
+#include "desktop/live_console.h"
 
 namespace sl {
 
@@ -133,7 +136,14 @@ int runDesktopMain(int argc, char** argv) {
       // The script starts from the booted scene (--scene or build position 0) and steps the
       // world without drawing; the window then goes on from where it left off.
       const bool scriptOk = opt.script.empty() || script.run(app, kScriptStep, &gStop);
+      // The live console reads its commands between the window's frames, on this thread.
+      std::unique_ptr<LiveConsole> live;
+      if (opt.console) {
+        live = std::make_unique<LiveConsole>(app, client, STDIN_FILENO, STDOUT_FILENO, &gStop);
+        client.setBetweenFrames([&live] { return live->poll(); });
+      }
       if (!client.stopSignalled()) code = client.run();
+      if (code == 0 && live && !live->allOk()) code = 1;
       // The picture is still taken, but a run that did not reach its state says so.
       if (code == 0 && !scriptOk) code = 1;
     }

@@ -29,11 +29,28 @@ bool Console::step() {
   if (quit_) return false;
   World& w = app_.world();
   const uint64_t loads = w.loadsCompleted();
+  if (runner_) {
+    frameTimer_.begin();
+    const bool more = runner_();
+    frameTimer_.end(static_cast<std::int64_t>(w.time().frameCount), w.activeSceneIndex(),
+                    w.loadsCompleted() != loads);
+    if (!more) quit_ = true;
+    return more;
+  }
+  // A held frame is no frame of the world: only its real time passes.
+  if (hold_ && hold_(dt_)) {
+    heldSeconds_ += dt_;
+    return true;
+  }
   frameTimer_.begin();
   w.step(dt_);
   frameTimer_.end(static_cast<std::int64_t>(w.time().frameCount), w.activeSceneIndex(),
                   w.loadsCompleted() != loads);
   return true;
+}
+
+double Console::realTime() const {
+  return clock_ ? clock_() : app_.world().time().realTime + heldSeconds_;
 }
 
 void Console::addCommand(std::string name, std::string usage, Handler h) {
@@ -220,9 +237,9 @@ void Console::addCoreCommands() {
                      std::to_string(kMaxFrames) + " frames)";
                  return false;
                }
-               double end = world().time().realTime + s;
+               double end = realTime() + s;
                int64_t n = 0;
-               while (world().time().realTime + 1e-9 < end && step()) ++n;
+               while (realTime() + 1e-9 < end && step()) ++n;
                out["frames"] = n;
                out["frame"] = world().time().frameCount;
                return true;
@@ -246,7 +263,7 @@ void Console::addCoreCommands() {
           return false;
         }
         nlohmann::json want = tokenValue(args[2]);
-        double end = world().time().realTime + max;
+        double end = realTime() + max;
         int64_t n = 0;
         std::string last;
         for (;;) {
@@ -265,7 +282,7 @@ void Console::addCoreCommands() {
           } else {
             last = pe;
           }
-          if (world().time().realTime + 1e-9 >= end || quit_) {
+          if (realTime() + 1e-9 >= end || quit_) {
             char secs[32];
             std::snprintf(secs, sizeof secs, "%g", max);
             e = "until " + excerpt(args[0].text) + " " + op + " " + excerpt(args[2].text) +

@@ -30,6 +30,15 @@ class Console {
   using Handler =
       std::function<bool(const std::vector<Token>& args, Answer& out, std::string& error)>;
 
+  /// Takes a frame instead of the world when the game is held (a full-screen ad that stops
+  /// it): given the frame's real seconds, true when it took the frame.
+  using FrameHold = std::function<bool(double dt)>;
+  /// Runs one frame in place of the console's own step (the desktop client draws it); false
+  /// once no more frames can run (the window closed).
+  using FrameRunner = std::function<bool()>;
+  /// Real seconds since the run started, as the frames advance them.
+  using Clock = std::function<double()>;
+
   /// `dt`: real seconds per frame.
   Console(Application& app, double dt);
 
@@ -44,6 +53,15 @@ class Console {
   double dt() const { return dt_; }
   /// Runs one frame at the console's step; false, running none, once a stop was asked for.
   bool step();
+  /// Real time as the console counts it: the world's, plus the frames a hold took.
+  double realTime() const;
+  /// Sets the hold asked before each of the console's own frames (the ad service's pause).
+  void setFrameHold(FrameHold hold) { hold_ = std::move(hold); }
+  /// Frames come from `runner` and real time from `clock` instead (the live desktop client).
+  void setFrameRunner(FrameRunner runner, Clock clock) {
+    runner_ = std::move(runner);
+    clock_ = std::move(clock);
+  }
   /// Wall-clock time of the frames step() ran (the timing command reads it).
   const FrameTimer& frameTimer() const { return frameTimer_; }
   /// A flag that a signal handler raises: the console stops running frames and ends.
@@ -81,6 +99,10 @@ class Console {
   FrameTimer frameTimer_;
   std::size_t logCursor_ = 0;
   std::size_t linkCursor_ = 0;
+  FrameHold hold_;
+  FrameRunner runner_;
+  Clock clock_;
+  double heldSeconds_ = 0;  ///< real time of the frames the hold took
 };
 
 /// Adds `lifecycle`: the operating system's background and foreground events

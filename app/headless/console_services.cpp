@@ -23,6 +23,13 @@ void addServiceCommands(Console& con) {
   };
   auto cursors = std::make_shared<Cursors>();
   World& w = con.world();
+  // A full-screen ad that stops the game (sdk pause=1) takes the console's frames while it is up.
+  con.setFrameHold([&w](double dt) {
+    auto* ads = w.service<SimulatedAdService>();
+    if (!ads || !ads->holdsGame()) return false;
+    ads->heldFrame(dt);
+    return true;
+  });
 
   con.addCommand(
       "ads", "ads",
@@ -64,7 +71,7 @@ void addServiceCommands(Console& con) {
   con.addCommand(
       "sdk",
       "sdk [delay=SECONDS] [fill=RATE] [video=ready|unready] [next=finished|skipped|failed] "
-      "[close[=finished|skipped|failed]] [click]",
+      "[close[=finished|skipped|failed]] [click] [pause=0|1]",
       [&w](const std::vector<Token>& args, Console::Answer& out, std::string& e) {
         auto* ads = w.service<SimulatedAdService>();
         if (!ads) {
@@ -73,7 +80,7 @@ void addServiceCommands(Console& con) {
         }
         // Everything is checked before anything changes.
         std::optional<double> delay, fill;
-        std::optional<bool> videoReady;
+        std::optional<bool> videoReady, pause;
         std::optional<ShowResult> next, closeResult;
         bool close = false, click = false;
         auto number = [&](const std::string& s, double& v) {
@@ -89,6 +96,8 @@ void addServiceCommands(Console& con) {
             delay = d;
           else if (key == "fill" && number(val, d) && d >= 0 && d <= 1)
             fill = d;
+          else if (key == "pause" && (val == "0" || val == "1"))
+            pause = val == "1";
           else if (key == "video" && (val == "ready" || val == "unready"))
             videoReady = val == "ready";
           else if (key == "next" && parseShowResult(val))
@@ -102,7 +111,8 @@ void addServiceCommands(Console& con) {
             click = true;
           else {
             e = "bad sdk setting " + excerpt(a) +
-                " (delay=SECONDS fill=0..1 video=ready|unready next=RESULT close[=RESULT] click)";
+                " (delay=SECONDS fill=0..1 video=ready|unready next=RESULT close[=RESULT] click "
+                "pause=0|1)";
             return false;
           }
         }
@@ -114,9 +124,11 @@ void addServiceCommands(Console& con) {
         if (fill) ads->setFillRate(*fill);
         if (videoReady) ads->setVideoReady(*videoReady);
         if (next) ads->setNextVideoResult(*next);
+        if (pause) ads->setPausesGame(*pause);
         if (click) ads->clickShownAd();
         if (close) ads->closeShownAd(closeResult);
         out["shown"] = ads->shownAd().kind != SimulatedAdService::ScreenKind::None;
+        out["pause"] = ads->pausesGame();
         return true;
       });
 }

@@ -12,7 +12,8 @@ SimulatedAdService::SimulatedAdService(World& world, const Device& device, AdSet
       settings_(std::move(settings)),
       headless_(headless),
       journal_(settings_.journalCapacity),
-      videoEnabled_(settings_.videoReady) {
+      videoEnabled_(settings_.videoReady),
+      pausesGame_(!headless) {
   // A steady game never grows these: a few banners, one or two interstitials, a handful of
   // answers in flight.
   ads_.reserve(8);
@@ -23,7 +24,8 @@ SimulatedAdService::SimulatedAdService(World& world, const Device& device, AdSet
 SimulatedAdService::~SimulatedAdService() = default;
 
 double SimulatedAdService::now() const {
-  return world_.time().realTime;
+  // The world's real time stands still while the game is held; the ads' own time does not.
+  return world_.time().realTime + heldSeconds_;
 }
 
 bool SimulatedAdService::networkReachable() const {
@@ -235,8 +237,16 @@ void SimulatedAdService::initVideo(std::string_view gameId, bool testMode) {
 }
 
 bool SimulatedAdService::videoReady(std::string_view placement) const {
-  return videoInit_ && videoEnabled_ && !placement.empty() && networkReachable() &&
-         screen_.kind == ScreenKind::None && now() >= videoReadyAt_;
+  return !placement.empty() && videoStatus() == VideoStatus::Ready;
+}
+
+SimulatedAdService::VideoStatus SimulatedAdService::videoStatus() const {
+  if (!videoInit_) return VideoStatus::Uninitialized;
+  if (!networkReachable()) return VideoStatus::Offline;
+  if (!videoEnabled_) return VideoStatus::Off;
+  if (screen_.kind != ScreenKind::None) return VideoStatus::Busy;
+  if (now() < videoReadyAt_) return VideoStatus::Loading;
+  return VideoStatus::Ready;
 }
 
 void SimulatedAdService::showVideo(std::string_view placement, ShowOptions options) {
@@ -309,6 +319,21 @@ bool SimulatedAdService::clickShownAd() {
   p.due = now();
   queue(std::move(p));
   return true;
+}
+
+bool SimulatedAdService::holdsGame() const {
+  return pausesGame_ && shownAd().kind != ScreenKind::None;
+}
+
+void SimulatedAdService::heldFrame(double realDt) {
+  if (!(realDt > 0)) return;
+  heldSeconds_ += realDt;
+  const double t = now();
+  // Only the screen changes here: no subscriber runs while the game is stopped.
+  for (const Pending& p : pending_)
+    if (p.due <= t && p.ticket != 0 && p.ticket == screen_.ticket &&
+        (p.step == Step::Closed || p.step == Step::VideoEnd))
+      screen_.closing = true;
 }
 
 void SimulatedAdService::visibleBanners(std::vector<BannerInfo>& out) const {
@@ -409,6 +434,7 @@ void SimulatedAdService::endVideo(Pending& p) {
       result = settings_.videoResult;
     }
     videoReadyAt_ = now() + settings_.loadDelay;
+    if (result == ShowResult::Finished) ++videosFinished_;
   }
   AdRecord r;
   r.sdk = AdSdk::Video;

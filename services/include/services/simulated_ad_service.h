@@ -76,6 +76,12 @@ class SimulatedAdService : public WorldSystem,
   bool videoTestMode() const { return videoTest_; }
   /// True when `placement` can be shown now: initialised, online, nothing on screen, loaded.
   bool videoReady(std::string_view placement) const;
+  /// Why no video can be shown now, or Ready: not initialised, offline, placements turned off,
+  /// still loading (after the start or the last video), another ad on screen.
+  enum class VideoStatus { Ready, Uninitialized, Offline, Off, Loading, Busy };
+  VideoStatus videoStatus() const;
+  /// Videos that ended as finished so far.
+  uint64_t videosFinished() const { return videosFinished_; }
   /// Shows `placement`; a placement that is not ready ends at once as failed. `options` is
   /// subscribed to this show's own result signal, which fires once (see ShowOptions).
   void showVideo(std::string_view placement, ShowOptions options);
@@ -94,6 +100,22 @@ class SimulatedAdService : public WorldSystem,
   bool closeShownAd(std::optional<ShowResult> videoResult = {});
   /// The player taps the shown interstitial: a leaving-application event. False otherwise.
   bool clickShownAd();
+  /// Whether a full-screen ad stops the game while it is up, as a phone's operating system
+  /// stops an app that another screen covers. On by default in the desktop client; headless
+  /// runs keep stepping behind the ad unless asked (the console's `sdk pause=1`).
+  void setPausesGame(bool on) { pausesGame_ = on; }
+  bool pausesGame() const { return pausesGame_; }
+  /// True while a shown full-screen ad stops the game: the front then calls heldFrame instead
+  /// of stepping the world, and the world's input is not fed.
+  bool holdsGame() const;
+  /// One frame of `realDt` seconds while the game is held. The service's own clock moves on, so
+  /// that loads, video readiness and the headless automatic close come due; a due close takes
+  /// the ad off the screen at once, and its events reach their subscribers at the next step of
+  /// the world, as a phone's app hears of the closed ad once it runs again.
+  void heldFrame(double realDt);
+  /// Real seconds the game has been held so far (the service's clock runs ahead of the world's
+  /// by this much).
+  double heldSeconds() const { return heldSeconds_; }
 
   // Queries.
   const AdSettings& settings() const { return settings_; }
@@ -181,6 +203,9 @@ class SimulatedAdService : public WorldSystem,
   bool videoEnabled_;
   double videoReadyAt_ = 0;
   std::optional<ShowResult> nextVideoResult_;
+  bool pausesGame_;
+  double heldSeconds_ = 0;
+  uint64_t videosFinished_ = 0;
 };
 
 }  // namespace sl
