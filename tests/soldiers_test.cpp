@@ -1,6 +1,7 @@
 // requires: sl_soldiers
 // The enemy soldiers: health and shields, hit boxes, the death check and the three hooks, the
-// base AI's sight and shots, navigation around obstacles, and the soldier prefab.
+// base AI's sight and shots, its tuning (reaction, hit chance, how many fire at once), navigation
+// around obstacles, the soldier prefab and the missions' soldiers.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,10 @@
 
 #include "engine/object.h"
 #include "engine/presentation.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "physics/physics.h"
+#include "player/player_character.h"
 #include "soldiers/enemy_hit_box.h"
 #include "soldiers/nav_agent.h"
 #include "soldiers/nav_surface.h"
@@ -23,6 +26,7 @@
 #include "soldiers/soldier_health.h"
 #include "soldiers/soldier_hooks.h"
 #include "soldiers/soldier_navigation.h"
+#include "soldiers/soldier_squad.h"
 #include "soldiers/soldier_types.h"
 #include "support/mission_app.h"
 #include "support/test_support.h"
@@ -53,6 +57,22 @@ class StandInPlayer : public Component {
     taken += d;
     ++hitsTaken;
   }
+};
+
+/// Walks its object to and fro along x at a steady speed.
+class Pacer : public Component {
+ public:
+  float speed = 3;
+  float span = 2;
+  void update() override {
+    Vec3 p = gameObject().position();
+    p.x += dir_ * speed * time().deltaTime;
+    if (std::fabs(p.x) > span) dir_ = -dir_;
+    gameObject().setPosition(p);
+  }
+
+ private:
+  float dir_ = 1;
 };
 
 /// Remembers the objects of the colliders that entered its object's trigger.
@@ -117,6 +137,7 @@ class Soldiers : public ::testing::Test, public WorldFixture {
     registerSoldierTypes(registry);
     registry.add<StandInPlayer>("StandInPlayer").op("ApplyDamage", &StandInPlayer::ApplyDamage);
     registry.add<Striker>("Striker");
+    registry.add<Pacer>("Pacer");
     registry.add<TriggerLog>("TriggerLog");
     // The real prefab, in the test's own content folder.
     std::ifstream in(std::string(SL_CONTENT_DIR) + "/" + kPrefab);
@@ -135,6 +156,8 @@ class Soldiers : public ::testing::Test, public WorldFixture {
     world->setService<PhysicsWorld>(physics.get());
     world->addSystem(physics.get());
     world->setService<SoldierHooks>(&hooks);
+    squad = std::make_unique<SoldierSquad>();
+    world->setService<SoldierSquad>(squad.get());
   }
   void TearDown() override {
     world.reset();
@@ -177,6 +200,7 @@ class Soldiers : public ::testing::Test, public WorldFixture {
 
   std::unique_ptr<PhysicsWorld> physics;
   SoldierHooks hooks;
+  std::unique_ptr<SoldierSquad> squad;
 };
 
 // ------------------------------------------------------------------ health and hit boxes
@@ -335,6 +359,7 @@ TEST_F(Soldiers, ASoldierThatSeesThePlayerTurnsAndShootsWhileOneBehindAWallDoesN
   GameObject& open = soldier({0, 0, 0});
   auto& ai = *open.getComponent<SoldierAI>();
   ai.hitChance = 1;
+  ai.farHitScale = 1;  // every shot hits, near or far
   GameObject& hidden = soldier({12, 0, 10}, -90);
   wall("Wall", {7, 1.5f, 10}, {1, 3, 4});
   auto& blind = *hidden.getComponent<SoldierAI>();
@@ -422,6 +447,112 @@ TEST_F(Soldiers, ShotsHitWithTheirChanceFromTheSeededRandomNumbers) {
   EXPECT_EQ(first, again) << "the same seed gives the same hits";
   EXPECT_GT(first.first, first.second * 3 / 10);
   EXPECT_LT(first.first, first.second * 7 / 10);
+}
+
+// ------------------------------------------------------------------ the AI's tuning
+
+TEST_F(Soldiers, TheHitChanceFallsWithDistanceAndWhileThePlayerMoves) {
+  auto& ai = *soldier({0, 0, 0}).getComponent<SoldierAI>();
+  ai.hitChance = 0.5f;
+  ai.closeRange = 5;
+  ai.firingRange = 15;
+  ai.farHitScale = 0.4f;
+  ai.movingHitScale = 0.5f;
+  ai.movingSpeed = 1;
+  const struct {
+    float distance, speed, chance;
+  } cases[] = {{2, 0, 0.5f},  {5, 0, 0.5f},    {10, 0, 0.35f}, {15, 0, 0.2f},
+               {30, 0, 0.2f}, {2, 0.9f, 0.5f}, {2, 3, 0.25f},  {15, 3, 0.1f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("distance " + std::to_string(c.distance) + ", speed " + std::to_string(c.speed));
+    EXPECT_NEAR(ai.hitChanceAt(c.distance, c.speed), c.chance, 1e-5f);
+  }
+}
+
+TEST_F(Soldiers, AMovingPlayerIsHitLessThanOneStandingStill) {
+  // With a moving chance of 0, only a player at rest is hit; the shots still go.
+  auto run = [&](bool moving) {
+    restart();
+    floorAndSurface();
+    StandInPlayer& target = player({0, 0.9f, 8});
+    if (moving) target.gameObject().addComponent<Pacer>();
+    auto& ai = *soldier({0, 0, 0}).getComponent<SoldierAI>();
+    ai.hitChance = 1;
+    ai.farHitScale = 1;
+    ai.movingHitScale = 0;
+    ai.fireRate = 5;
+    seconds(4);
+    EXPECT_GE(ai.shotsFired, 10);
+    return std::pair<int, int>(target.hitsTaken, ai.shotsFired);
+  };
+  const auto still = run(false);
+  EXPECT_EQ(still.first, still.second);
+  EXPECT_EQ(run(true).first, 0);
+}
+
+TEST_F(Soldiers, ANewSightOfThePlayerWaitsTheReactionTimeBeforeTheFirstShot) {
+  floorAndSurface();
+  StandInPlayer& target = player({0, 0.9f, 8});
+  auto& ai = *soldier({0, 0, 0}).getComponent<SoldierAI>();
+  ai.reactionTime = 1;
+  ai.fireRate = 10;
+  seconds(0.9);
+  EXPECT_TRUE(ai.canSeePlayer);
+  EXPECT_EQ(ai.shotsFired, 0) << "still bringing its rifle up";
+  seconds(0.5);
+  const int fired = ai.shotsFired;
+  EXPECT_GT(fired, 0);
+
+  // Out of sight and back: it reacts again, from the moment it sees the player anew.
+  target.gameObject().setActive(false);
+  seconds(1);
+  EXPECT_FALSE(ai.canSeePlayer);
+  target.gameObject().setActive(true);
+  seconds(0.9);
+  EXPECT_TRUE(ai.canSeePlayer);
+  EXPECT_EQ(ai.shotsFired, fired);
+  seconds(0.5);
+  EXPECT_GT(ai.shotsFired, fired);
+}
+
+TEST_F(Soldiers, NoMoreThanMaxEngagedSoldiersFireAtOnceAndAPlaceFreedIsTaken) {
+  const struct { int limit, firing; } cases[] = {{0, 3}, {1, 1}, {2, 2}, {5, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("maxEngaged " + std::to_string(c.limit));
+    restart();
+    floorAndSurface();
+    player({0, 0.9f, 10});
+    std::vector<SoldierAI*> ais;
+    for (float x : {-4.0f, 0.0f, 4.0f}) {
+      auto* ai = soldier({x, 0, 0}).getComponent<SoldierAI>();
+      ai->maxEngaged = c.limit;
+      ai->fireRate = 5;
+      ai->reactionTime = 0;
+      ais.push_back(ai);
+    }
+    seconds(2);
+    auto firingNow = [&] {
+      std::vector<int> before;
+      for (SoldierAI* ai : ais) before.push_back(ai->shotsFired);
+      seconds(1);
+      std::vector<SoldierAI*> out;
+      for (std::size_t i = 0; i < ais.size(); ++i)
+        if (ais[i]->shotsFired > before[i]) out.push_back(ais[i]);
+      return out;
+    };
+    const auto firing = firingNow();
+    EXPECT_EQ(static_cast<int>(firing.size()), c.firing);
+    EXPECT_EQ(squad->engaged(), c.limit > 0 ? c.firing : 0);
+    if (c.limit != 1) continue;
+    // The one firing is switched off (a death does that): another takes its place.
+    ASSERT_EQ(firing.size(), 1u);
+    firing[0]->setEnabled(false);
+    EXPECT_FALSE(firing[0]->engaged);
+    const auto next = firingNow();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_NE(next[0], firing[0]);
+    EXPECT_TRUE(next[0]->engaged);
+  }
 }
 
 TEST_F(Soldiers, TheAiHookRunsAtTheEndOfEveryLateUpdateAndCanFreezeTheSoldier) {
@@ -608,6 +739,75 @@ TEST(NavSurfaceOfMissions, TheBakeMatchesEveryCellOfTheQueryBake) {
       ++checked;
     }
     EXPECT_GE(checked, 1);
+  }
+}
+
+// ------------------------------------------------------------------ the missions' soldiers
+
+/// The base AI of every soldier under `group`, inactive ones included.
+std::vector<SoldierAI*> aisUnder(GameObject& group) {
+  std::vector<SoldierAI*> out;
+  std::vector<GameObject*> stack{&group};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (auto* ai = o->getComponent<SoldierAI>()) out.push_back(ai);
+    for (GameObject* c : o->children()) stack.push_back(c);
+  }
+  return out;
+}
+
+TEST(MissionSoldiers, ANewcomerStandingStillInTheFirstMissionLivesTwentySeconds) {
+  // A fresh store: the first lesson runs, as on a first play.
+  MissionApp m;
+  ASSERT_TRUE(m.play(1, 0));
+  PlayerCharacter& p = *m.gm().FPSPlayerComponent;
+  const double start = m.world().time().time;
+  for (int frame = 0; m.world().time().time - start < 20 && frame < 60 * 120; ++frame) m.step();
+  ASSERT_GE(m.world().time().time - start, 20.0) << "20 s of game time went by";
+  int shots = 0;
+  for (SoldierAI* ai : aisUnder(*m.group())) shots += ai->shotsFired;
+  EXPECT_GT(shots, 0) << "the soldiers did fire at the player";
+  EXPECT_FALSE(p.dead());
+  EXPECT_GT(p.hitPoints, 0);
+  EXPECT_GT(m.gm().health->fillAmount, 0);
+}
+
+TEST(MissionSoldiers, EachEpisodesSoldiersGetNoEasierFromMissionToMission) {
+  for (int episode = 1; episode <= 3; ++episode) {
+    SCOPED_TRACE("episode " + std::to_string(episode));
+    MissionApp m;
+    ASSERT_TRUE(m.play(episode, 0));
+    const auto& groups = episode == 1 ? m.gm().levels : m.gm().levels_2;
+    ASSERT_GE(groups.size(), 10u);
+    // How many may fire at once, with 0 (no limit) above every limit.
+    auto engaged = [](const SoldierAI& ai) { return ai.maxEngaged > 0 ? ai.maxEngaged : 1000; };
+    const SoldierAI* prev = nullptr;
+    const SoldierAI* first = nullptr;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      SCOPED_TRACE("mission " + std::to_string(i));
+      ASSERT_TRUE(groups[i]);
+      const auto ais = aisUnder(*groups[i].get());
+      ASSERT_FALSE(ais.empty());
+      for (const SoldierAI* ai : ais) {
+        EXPECT_EQ(ai->fireRate, ais[0]->fireRate) << "one mission, one setting";
+        EXPECT_EQ(ai->reactionTime, ais[0]->reactionTime);
+      }
+      const SoldierAI& ai = *ais[0];
+      if (prev) {
+        EXPECT_GE(ai.fireRate, prev->fireRate);
+        EXPECT_GE(ai.hitChance, prev->hitChance);
+        EXPECT_GE(ai.damage, prev->damage);
+        EXPECT_LE(ai.reactionTime, prev->reactionTime);
+        EXPECT_GE(engaged(ai), engaged(*prev));
+      }
+      if (!first) first = &ai;
+      prev = &ai;
+    }
+    // From the first mission to the last it does get harder.
+    EXPECT_GT(prev->fireRate * prev->hitChance * prev->damage,
+              first->fireRate * first->hitChance * first->damage);
+    EXPECT_LT(prev->reactionTime, first->reactionTime);
   }
 }
 

@@ -5,6 +5,7 @@ automation console only, then checks what the game holds against what the rules 
     tools/bot/campaign.py [--binary PATH] [--store PATH] [--prepare SCRIPT] [--seed N]
                           [--missions A,B,C] [--lose E:M,...] [--kill-at N]
                           [--golden FILE [--write-golden]] [--json FILE] [--keep] [--quiet]
+                          [--human [--tries N]]
 
 From a fresh store (or the one given) it boots, walks from the splash to the menu, buys guns in
 the shop when it can pay for them, and plays every mission of episodes 1, 2 and 3 in turn by
@@ -28,6 +29,7 @@ sys.path.insert(0, HERE)
 
 import game  # noqa: E402
 from fight import MissionPlayer  # noqa: E402
+from human import HumanPlayer  # noqa: E402
 from journal import Journal  # noqa: E402
 from ledger import Ledger, NEXT  # noqa: E402
 from runner import ConsoleError, Runner  # noqa: E402
@@ -138,6 +140,9 @@ class Campaign:
         self.attempt_no = {}
         self.loads = []
         self.lessons = []
+        # --tries: one attempt of one mission; a loss ends the run instead of a restart.
+        self.one_attempt = getattr(args, "one_attempt", False)
+        self.lost_try = None     # the episode of the lost try
 
     # -- output and checks --------------------------------------------------------------------
 
@@ -492,8 +497,14 @@ class Campaign:
             # A mission named by --lose is given up at its first attempt, as a player who puts
             # the phone down would: the fail panel, its ads and event, and the restart.
             idle = n == 1 and (episode, mission) in self.lose
-            player = MissionPlayer(self.r, episode, mission, self.ledger, self.say, on_round,
-                                   idle=idle)
+            if self.args.human and not idle:
+                # Its own random numbers: the seed, the mission and the attempt.
+                rng = random.Random("%d/%d/%d/%d" % (self.seed, episode, mission, n))
+                player = HumanPlayer(self.r, episode, mission, self.ledger, self.say, on_round,
+                                     rng=rng)
+            else:
+                player = MissionPlayer(self.r, episode, mission, self.ledger, self.say, on_round,
+                                       idle=idle)
             out = player.play()
             self.gun_changes += player.gun_changes
             self.moves += player.moves
@@ -508,6 +519,9 @@ class Campaign:
             self.journal.end_attempt(self.r, "fail")
             player.finish_lesson()
             self.check_keys("%s failed" % label)
+            if self.one_attempt:
+                self.lost_try = episode
+                raise _TryOver()
             if n >= MAX_ATTEMPTS:
                 raise CampaignStopped("%s lost %d times" % (label, n))
             # The fail panel's restart: the framework fades out and loads the mission again.
@@ -630,6 +644,8 @@ class Campaign:
                 self.play_mission(*nxt)
             except _Resumed:
                 continue
+            except _TryOver:
+                break
             except (CampaignStopped, ConsoleError, RuntimeError) as e:
                 stopped = str(e)
                 self.problem("the campaign stopped: %s" % e)
@@ -662,6 +678,8 @@ class Campaign:
         for episode, count in self.plan.items():
             cleared = self.final_prefs.get(game.EPISODES[episode].cleared_key, 0)
             want = min(count, 19) if episode != 3 else count
+            if self.lost_try == episode:
+                want = min(count - 1, 19) if episode != 3 else count - 1
             if count and cleared != want:
                 self.problem("episode %d: cleared count %d, expected %d" %
                              (episode, cleared, want))
@@ -677,6 +695,96 @@ class Campaign:
 
 class _Resumed(Exception):
     """Raised after a kill and restart: the campaign loop picks up from the menu."""
+
+
+class _TryOver(Exception):
+    """A try (`--tries`) plays one attempt: raised when it is lost."""
+
+
+def copy_store(src, dst):
+    """The store file and its journal files, as a quit left them."""
+    for suffix in ("", "-wal", "-shm"):
+        if os.path.exists(src + suffix):
+            shutil.copyfile(src + suffix, dst + suffix)
+
+
+def try_seed(seed, episode, mission, attempt):
+    """The game's seed of one try: its own for every mission and try of a run's seed."""
+    return seed * 100000 + episode * 10000 + mission * 100 + attempt
+
+
+def run_tries(args):
+    """`--tries N`: every planned mission played N times from its start, each time in a runner
+    of its own on its own seed, on a copy of a store that has just reached it (the first store
+    that cleared the mission before; the perfect bot clears it when no try did). Prints a line
+    per mission and `human-like: N/M attempts cleared`; exit code 1 when a check failed."""
+    work = tempfile.mkdtemp(prefix="strikeline-tries-")
+    snapshot = None
+    done = {1: 0, 2: 0, 3: 0}
+    won_all = tried_all = 0
+    problems = []
+    mode = "human-like" if args.human else "perfect"
+
+    def sub_args(store, seed, plan, one_attempt, human):
+        sub = argparse.Namespace(**vars(args))
+        sub.store, sub.seed, sub.plan = store, seed, plan
+        sub.one_attempt, sub.human = one_attempt, human
+        sub.kill_at, sub.lose, sub.golden, sub.write_golden = 0, [], None, False
+        sub.quiet = True
+        sub.prepare = args.prepare if snapshot is None else None
+        return sub
+
+    try:
+        for ep in (1, 2, 3):
+            for m in range(args.plan[ep]):
+                plan = dict(done)
+                plan[ep] = m + 1
+                wins, keep = 0, None
+                for t in range(args.tries):
+                    store = os.path.join(work, "e%dm%02dt%02d.sqlite3" % (ep, m, t))
+                    if snapshot:
+                        copy_store(snapshot, store)
+                    c = Campaign(sub_args(store, try_seed(args.seed, ep, m, t), plan, True,
+                                          args.human))
+                    stopped = c.run()
+                    won = any(x["episode"] == ep and x["mission"] == m for x in c.clears)
+                    wins += won
+                    how = "cleared" if won else "lost (%s)" % ", ".join(
+                        f[3] for f in c.failures) if c.failures else "stopped"
+                    if not args.quiet:
+                        print("  episode %d mission %d try %d (seed %d): %s" %
+                              (ep, m, t + 1, c.seed, how), flush=True)
+                    for p in c.problems:
+                        problems.append("episode %d mission %d try %d: %s" % (ep, m, t + 1, p))
+                    if stopped and not c.lost_try:
+                        problems.append("episode %d mission %d try %d stopped: %s" %
+                                        (ep, m, t + 1, stopped))
+                    if won and keep is None:
+                        keep = store
+                    shutil.rmtree(c.work, ignore_errors=True)
+                print("episode %d mission %d: %d/%d cleared" % (ep, m, wins, args.tries),
+                      flush=True)
+                won_all += wins
+                tried_all += args.tries
+                if keep is None:
+                    # Nobody cleared it: the perfect bot does, so the next mission can be tried.
+                    keep = os.path.join(work, "e%dm%02dperfect.sqlite3" % (ep, m))
+                    if snapshot:
+                        copy_store(snapshot, keep)
+                    c = Campaign(sub_args(keep, args.seed, plan, False, False))
+                    if c.run():
+                        problems.append("episode %d mission %d: the perfect bot did not clear "
+                                        "it either" % (ep, m))
+                        break
+                    shutil.rmtree(c.work, ignore_errors=True)
+                snapshot = keep
+            done[ep] = args.plan[ep]
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    for p in problems:
+        print("MISMATCH: " + p)
+    print("%s: %d/%d attempts cleared" % (mode, won_all, tried_all), flush=True)
+    return 0 if not problems else 1
 
 
 def parse_plan(text):
@@ -719,11 +827,21 @@ def main(argv=None):
     ap.add_argument("--json", help="also write the report as JSON to this file")
     ap.add_argument("--keep", action="store_true", help="keep the work folder (logs, store)")
     ap.add_argument("--quiet", action="store_true", help="print the report only")
+    ap.add_argument("--human", action="store_true",
+                    help="play as a person new to shooters: reaction, turn speed, settling "
+                    "aim, only the enemies in sight (tools/bot/human.py)")
+    ap.add_argument("--tries", type=int, default=0, metavar="N",
+                    help="play every planned mission N times from its start, each on its own "
+                    "seed, and count the clears")
     args = ap.parse_args(argv)
+    if args.tries < 0 or args.tries and (args.kill_at or args.lose or args.golden):
+        ap.error("--tries N (N >= 0) goes without --kill-at, --lose and --golden")
     if not os.access(args.binary, os.X_OK):
         print("no executable at %s (build the release preset first)" % args.binary,
               file=sys.stderr)
         return 2
+    if args.tries:
+        return run_tries(args)
     from report import report
     c = Campaign(args)
     try:

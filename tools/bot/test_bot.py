@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """The bot's own rules, without a runner: the ledger's copy of the clear and shop rules, its
-reward tables against the game's, the analytics and ad checks, and the kill plan."""
+reward tables against the game's, the analytics and ad checks, the kill plan, and the
+human-like player's sight, turning and aim."""
 
+import contextlib
+import io
 import json
+import math
 import os
+import random
 import sys
 import unittest
 
@@ -11,6 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import campaign  # noqa: E402
+import human  # noqa: E402
 import ledger  # noqa: E402
 from journal import Attempt, Journal, Visit  # noqa: E402
 
@@ -138,6 +144,124 @@ class KillPlanTest(unittest.TestCase):
                 self.assertNotEqual((ep, m), (3, 9))
         self.assertNotEqual(a, [(k.episode, k.mission, k.phase)
                                 for k in campaign.plan_kills(40, plan, 2)])
+
+
+class FakeRunner:
+    """A mission's console as the human-like player sees it: three soldiers, one in sight, one
+    hidden behind cover after it was alerted, one that has not moved from where the scene put
+    it; every path read is recorded."""
+
+    def __init__(self, player=(0.0, 0.0, 0.0)):
+        self.player = list(player)
+        self.reads = []
+        self.inputs = []
+        self.soldiers = {
+            "M/Seen": {"see": True, "alerted": True, "at": [2.0, 1.0, 20.0]},
+            "M/Hidden": {"see": False, "alerted": True, "at": [-8.0, 1.0, 15.0]},
+            "M/Idle": {"see": False, "alerted": False, "at": [10.0, 1.0, 25.0]},
+        }
+
+    def cmd(self, line):
+        if line == "enemies":
+            return {"enemies": [{"path": p, "kind": "enemy", "health": 100.0, "alive": True,
+                                 "active": True} for p in self.soldiers]}
+        self.inputs.append(line)
+        return {"frames": human.TICK}
+
+    def get(self, path):
+        self.reads.append(path)
+        if path == "@Player.position":
+            return self.player
+        if path in ("@Player.yaw", "FirstPersonCamera.pitch"):
+            return 0.0
+        name, _, field = path[1:].partition(":")
+        if field:
+            s = self.soldiers[name]
+            return {"SoldierAI.canSeePlayer": s["see"], "SoldierAI.alerted": s["alerted"],
+                    "SoldierHealth.health": 100.0}[field]
+        return self.soldiers[path[1:].rsplit("/Body/", 1)[0]]["at"]
+
+
+class HumanPlayerTest(unittest.TestCase):
+    def player(self, runner):
+        return human.HumanPlayer(runner, 1, 7, ledger.Ledger({}), lambda _: None,
+                                 rng=random.Random(3))
+
+    def test_only_enemies_in_sight_are_seen_and_only_their_positions_are_read(self):
+        # (where the player stands, the soldiers it may see)
+        cases = [((0.0, 0.0, 0.0), {"M/Seen", "M/Idle"}),   # at the start: the scene's sight
+                 ((0.0, 0.0, 6.0), {"M/Seen"})]             # walked on: its own sight only
+        for at, seen in cases:
+            with self.subTest(at=at):
+                r = FakeRunner()
+                p = self.player(r)
+                p.start = (0.0, 0.0, 0.0)
+                r.player = list(at)
+                for _ in range(20):
+                    self.assertTrue(p._round())
+                self.assertEqual(set(p.seen_list), seen)
+                looked_at = {path.split("/Body/")[0][1:] for path in r.reads if "/Body/" in path}
+                self.assertTrue(looked_at, "it read where its targets are")
+                self.assertLessEqual(looked_at, seen, "no position of an enemy out of sight")
+                self.assertIn(p.target, seen)
+
+    def test_it_waits_a_reaction_time_then_turns_no_faster_than_a_hand(self):
+        r = FakeRunner()
+        p = self.player(r)
+        p.start = (0.0, 0.0, 0.0)
+        del r.soldiers["M/Idle"]
+        p._round()
+        self.assertEqual(p.target, "M/Seen")
+        reaction = p.ready_at - p.clock
+        self.assertTrue(0.25 - 0.06 <= reaction <= 0.35, reaction)
+        still = [line for line in r.inputs if "lookx=0.0000,looky=0.0000" in line]
+        for _ in range(10):
+            p._round()
+        turns = [float(line.split("lookx=")[1].split(",")[0]) for line in r.inputs]
+        self.assertGreaterEqual(len(still), 1, "no turn before the reaction is over")
+        per_frame = human.TURN_SPEED / 60.0
+        self.assertTrue(all(abs(t) <= per_frame + 1e-3 for t in turns), turns)
+
+    def test_view_angles_and_turns_go_the_short_way(self):
+        cases = [((0, 0, 10), 0.0, 0.0), ((10, 0, 0), 90.0, 0.0), ((0, 10, 10), 0.0, -45.0)]
+        for point, yaw, pitch in cases:
+            with self.subTest(point=point):
+                y, p, d = human.view_to((0, 0, 0), point)
+                self.assertAlmostEqual(y, yaw, places=4)
+                self.assertAlmostEqual(p, pitch, places=4)
+                self.assertAlmostEqual(d, math.dist((0, 0, 0), point), places=4)
+        limit = human.TURN_SPEED * 0.05
+        self.assertAlmostEqual(human.turn_step(170, -170, 0.05), -limit)
+        self.assertAlmostEqual(human.turn_step(2, 0, 0.05), 2)
+        self.assertAlmostEqual(human.turn_step(-90, 0, 10), -90)
+
+    def test_the_aim_lands_off_the_target_settles_and_keeps_wandering(self):
+        start, settled = [], []
+        for seed in range(400):
+            a = human.Aim(random.Random(seed), 60)
+            start.append(abs(a.yaw))
+            for _ in range(40):         # two seconds of ticks
+                a.step(human.TICK / 60.0)
+            settled.append(abs(a.yaw))
+        mean = lambda xs: sum(xs) / len(xs)  # noqa: E731
+        wander = human.TREMOR * math.sqrt(2 / math.pi)  # mean |x| of a normal spread
+        self.assertGreater(mean(start), 1.5 * mean(settled), "a flick of 60 degrees lands wide")
+        self.assertGreater(mean(settled), 0.8 * wander, "a hand never holds still")
+        self.assertLess(mean(settled), 1.2 * wander)
+
+
+class TriesTest(unittest.TestCase):
+    def test_every_try_has_its_own_seed(self):
+        seeds = {campaign.try_seed(s, ep, m, t) for s in (1, 2) for ep in (1, 2, 3)
+                 for m in range(20) for t in range(10)}
+        self.assertEqual(len(seeds), 2 * 3 * 20 * 10)
+
+    def test_tries_refuse_the_options_of_one_campaign(self):
+        for extra in (["--golden", "g.json"], ["--kill-at", "2"], ["--lose", "1:0"],
+                      ["--tries", "-1"]):
+            with self.subTest(extra=extra):
+                with self.assertRaises(SystemExit), contextlib.redirect_stderr(io.StringIO()):
+                    campaign.main(["--human", "--tries", "3"] + extra)
 
 
 if __name__ == "__main__":

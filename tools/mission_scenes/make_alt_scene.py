@@ -66,6 +66,7 @@ def shifted_mission(m, dz):
     out = base.Mission(m.index, (m.start[0], m.start[1], m.start[2] + dz), m.yaw, m.count,
                        m.ground)
     out.soldiers = [(x, z + dz, yaw) for x, z, yaw in m.soldiers]
+    out.tuning = m.tuning
     out.props = [shifted_prop(p, dz) for p in m.props]
     cx, cz, sx, sz = m.nav
     out.nav = [cx, cz + dz, sx, sz]

@@ -235,6 +235,7 @@ class Mission:
         self.soldiers = []  # (x, z, yaw)
         self.props = []
         self.nav = None  # (cx, cz, sx, sz)
+        self.tuning = {}  # SoldierAI settings of this mission's soldiers
 
     def eye(self):
         return (self.start[0], self.start[1] + EYE, self.start[2])
@@ -872,13 +873,36 @@ def tutorial_canvas(with_component=True):
 
 BANNER = "HUD/Headshot"
 
+# How hard a mission's soldiers are, by its place in its episode: a newcomer's settings in the
+# first mission, the soldier prefab's own (content/prefabs/soldier_enemy.json) in the last, each
+# field going linearly from one to the other. A new sight of the player waits reactionTime
+# before the first shot; maxEngaged soldiers at most fire at once (0 in the prefab: no limit).
+SOLDIER_RAMP = {
+    "reactionTime": (1.2, 0.5),
+    "fireRate": (1.0, 2.0),
+    "hitChance": (0.2, 0.35),
+    "damage": (6.0, 8.0),
+    "maxEngaged": (2, 8),
+}
 
-def soldier_json(name, x, y, z, yaw, nav_path):
+
+def soldier_tuning(k, count):
+    """The SoldierAI settings of mission `k` of an episode of `count` missions."""
+    t = k / (count - 1) if count > 1 else 1.0
+    out = {}
+    for field, (first, last) in SOLDIER_RAMP.items():
+        v = first + (last - first) * t
+        out[field] = int(round(v)) if isinstance(first, int) else round(v, 3)
+    return out
+
+
+def soldier_json(name, x, y, z, yaw, nav_path, tuning=None):
+    overrides = [{"type": "HitBox", "path": "Body/Head", "headshot": BANNER},
+                 {"type": "NavAgent", "surface": nav_path}]
+    if tuning:
+        overrides.append(dict({"type": "SoldierAI"}, **tuning))
     return {"name": name, "prefab": "prefabs/mission_enemy.json",
-            "position": vec(x, y, z), "rotation": vec(0, yaw, 0),
-            "overrides": [
-                {"type": "HitBox", "path": "Body/Head", "headshot": BANNER},
-                {"type": "NavAgent", "surface": nav_path}]}
+            "position": vec(x, y, z), "rotation": vec(0, yaw, 0), "overrides": overrides}
 
 
 def health_pickup_json(m):
@@ -914,7 +938,7 @@ def group_json(m, root):
     path = "%s/%s" % (root, name)
     cx, cz, sx, sz = m.nav
     children = [soldier_json("Enemy%02d" % (i + 1), q[0], m.ground, q[1], q[2],
-                             path + "/Navigation")
+                             path + "/Navigation", m.tuning)
                 for i, q in enumerate(m.soldiers)]
     children += [p.json() for p in m.props]
     if has_health_pickup(m):
@@ -943,6 +967,7 @@ def build_missions(table, spawns, style, fixed_for, ground_for, seed):
     missions = []
     for k, (row, (pos, yaw)) in enumerate(zip(table, starts_of(table, spawns))):
         m = Mission(k, pos, yaw, row["count"], ground_for(row))
+        m.tuning = soldier_tuning(k, len(table))
         # Each mission its own seed: missions that share a start get different layouts.
         layout(m, style, fixed_for(row), random.Random(seed * 1000 + k))
         check(m, fixed_for(row))
@@ -1133,6 +1158,7 @@ def episode3(seed):
         st = Style(dmin=32, dmax=76, lat_k=0.42, lat_max=26, sep=4.5, cover_p=0.6, tall=2,
                    cover_colors=looks[env]["cover"], tall_colors=looks[env]["tall"])
         m = Mission(k, row["pos"], row["yaw"], row["count"], looks[env]["ground"])
+        m.tuning = soldier_tuning(k, len(EPISODE3))
         fixed = [p.box for p in perches[env]]
         layout(m, st, fixed, random.Random(seed * 1000 + k))
         check(m, fixed)

@@ -11,6 +11,7 @@
 #include "physics/physics.h"
 #include "soldiers/soldier_hook_points.h"
 #include "soldiers/soldier_navigation.h"
+#include "soldiers/soldier_squad.h"
 
 namespace sl {
 
@@ -135,12 +136,40 @@ void SoldierAI::turnToward(const Vec3& direction) {
   self.setRotation(Quat::rotateTowards(self.rotation(), want, turnSpeed * time().deltaTime));
 }
 
-void SoldierAI::shoot() {
+float SoldierAI::hitChanceAt(float distance, float playerSpeed) const {
+  float chance = hitChance;
+  if (distance > closeRange) {
+    const float span = firingRange - closeRange;
+    const float t = span > 1e-4f ? std::min((distance - closeRange) / span, 1.0f) : 1.0f;
+    chance *= 1 + (farHitScale - 1) * t;
+  }
+  if (playerSpeed > movingSpeed) chance *= movingHitScale;
+  return chance;
+}
+
+bool SoldierAI::mayFire() {
+  if (maxEngaged <= 0) return true;
+  SoldierSquad* squad = SoldierSquad::of(world());
+  engaged = !squad || squad->engage(*this, maxEngaged);
+  return engaged;
+}
+
+void SoldierAI::disengage() {
+  if (!engaged) return;
+  engaged = false;
+  if (SoldierSquad* squad = SoldierSquad::of(world())) squad->release(*this);
+}
+
+void SoldierAI::onDisable() {
+  disengage();
+}
+
+void SoldierAI::shoot(float distance) {
   nextShot_ = time().time + 1.0 / std::max(fireRate, 0.01f);
   ++shotsFired;
   if (SoldierHooks* hooks = SoldierHooks::of(world()))
     SoldierHookPoints::fire(hooks->onShot, *this);
-  if (!(world().random().value() < hitChance)) return;
+  if (!(world().random().value() < hitChanceAt(distance, playerSpeed_))) return;
   ++shotsHit;
   GameObject* p = player.get();
   if (!p) return;
@@ -159,14 +188,24 @@ void SoldierAI::update() {
   SoldierNavigation* nav = navigation_.get();
   if (!p) {
     canSeePlayer = false;
+    disengage();
     if (nav) nav->stopMoving();
     state = State::Idle;
+    havePlayerPosition_ = false;
     return;
   }
   const double now = time().time;
+  const float dt = time().deltaTime;
+  const Vec3 at = p->position();
+  if (havePlayerPosition_ && dt > 0) playerSpeed_ = flat(at - lastPlayerPosition_).length() / dt;
+  lastPlayerPosition_ = at;
+  havePlayerPosition_ = true;
   if (now >= nextLook_) {
     nextLook_ = now + std::max(sightInterval, 0.0f);
+    const bool saw = canSeePlayer;
     canSeePlayer = look(*p);
+    // A new sight of the player: it takes its reaction time to bring its rifle to bear.
+    if (canSeePlayer && !saw) readyAt_ = now + std::max(reactionTime, 0.0f);
     if (canSeePlayer) {
       alerted = true;
       lastSeen_ = p->position();
@@ -174,21 +213,26 @@ void SoldierAI::update() {
   }
   GameObject& self = gameObject();
   const Vec3 toPlayer = p->position() - self.position();
+  const float distance = flat(toPlayer).length();
   if (canSeePlayer) {
-    if (flat(toPlayer).length() > firingRange) {
+    if (distance > firingRange) {
+      disengage();
       state = State::Chase;
       if (nav) nav->moveTo(p->position());
     } else {
       state = State::Attack;
       if (nav) nav->stopMoving();
       turnToward(toPlayer);
-      if (flatAngle(self.forward(), toPlayer) <= aimTolerance && now >= nextShot_) shoot();
+      const bool aimed = flatAngle(self.forward(), toPlayer) <= aimTolerance;
+      if (aimed && now >= nextShot_ && now >= readyAt_ && mayFire()) shoot(distance);
     }
   } else if (alerted && state != State::Idle) {
+    disengage();
     state = State::Search;
     if (nav) nav->moveTo(lastSeen_);
     if (flat(lastSeen_ - self.position()).length() <= kSearchArrival) state = State::Idle;
   } else {
+    disengage();
     state = State::Idle;
   }
 }
@@ -216,6 +260,12 @@ void SoldierAI::describe(TypeBuilder<SoldierAI>& t) {
       .field("fireRate", &SoldierAI::fireRate)
       .field("hitChance", &SoldierAI::hitChance)
       .field("damage", &SoldierAI::damage)
+      .field("reactionTime", &SoldierAI::reactionTime)
+      .field("closeRange", &SoldierAI::closeRange)
+      .field("farHitScale", &SoldierAI::farHitScale)
+      .field("movingHitScale", &SoldierAI::movingHitScale)
+      .field("movingSpeed", &SoldierAI::movingSpeed)
+      .field("maxEngaged", &SoldierAI::maxEngaged)
       .field("turnSpeed", &SoldierAI::turnSpeed)
       .field("aimTolerance", &SoldierAI::aimTolerance)
       .clip("fireSound", &SoldierAI::fireSound)
@@ -224,6 +274,7 @@ void SoldierAI::describe(TypeBuilder<SoldierAI>& t) {
       .state("alerted", &SoldierAI::alerted)
       .state("shotsFired", &SoldierAI::shotsFired)
       .state("shotsHit", &SoldierAI::shotsHit)
+      .state("engaged", &SoldierAI::engaged)
       .op("Alert", &SoldierAI::Alert);
 }
 

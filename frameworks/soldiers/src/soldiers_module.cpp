@@ -3,16 +3,24 @@
 #include "engine/module.h"
 #include "engine/world.h"
 #include "soldiers/soldier_hooks.h"
+#include "soldiers/soldier_squad.h"
 #include "soldiers/soldier_types.h"
 
 namespace sl {
 
 namespace {
 
+/// What a world's soldiers share: the hook points and the places of those firing at once.
+struct SoldierServices {
+  SoldierHooks hooks;
+  SoldierSquad squad;
+};
+
 std::shared_ptr<void> installSoldiers(World& world, const ModuleContext&) {
-  auto hooks = std::make_shared<SoldierHooks>();
-  world.setService<SoldierHooks>(hooks.get());
-  return hooks;
+  auto services = std::make_shared<SoldierServices>();
+  world.setService<SoldierHooks>(&services->hooks);
+  world.setService<SoldierSquad>(&services->squad);
+  return services;
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 /// hits with a set chance, drawn from the world's seeded random numbers, and a hit sends the
 /// player "ApplyDamage" with the shot's damage. Once it has seen the player it goes to where it
 /// saw it last. Its late update sets the body's animation and ends with the game's AI hook.
+/// How hard it is to face comes from data: the wait before its first shot once it sees the
+/// player, a hit chance that falls with distance and while the player moves, and how many
+/// soldiers of the world may fire at once (soldiers/soldier_squad.h).
 
 #include <string>
 #include <vector>
@@ -41,6 +44,18 @@ class SoldierAI : public Component {
   float fireRate = 2;
   float hitChance = 0.5f;
   float damage = 10;
+  /// Seconds from catching sight of the player to the first shot it may fire.
+  float reactionTime = 0;
+  /// Up to closeRange the hit chance is hitChance; from there it falls linearly to
+  /// hitChance * farHitScale at firingRange (and stays there beyond).
+  float closeRange = 5;
+  float farHitScale = 1;
+  /// The chance is multiplied by movingHitScale while the player moves faster than movingSpeed
+  /// (units per second, across the ground).
+  float movingHitScale = 1;
+  float movingSpeed = 1;
+  /// At most this many soldiers of the world fire at the player at once; 0 for no limit.
+  int maxEngaged = 0;
   /// Degrees per second, and how far off the aim may be for it to shoot.
   float turnSpeed = 240;
   float aimTolerance = 10;
@@ -54,11 +69,17 @@ class SoldierAI : public Component {
   bool alerted = false;
   int shotsFired = 0;
   int shotsHit = 0;
+  /// It holds one of the places of maxEngaged (always false without a limit).
+  bool engaged = false;
 
   void awake() override;
   void start() override;
   void update() override;
   void lateUpdate() override;
+  void onDisable() override;
+
+  /// The chance of a shot to hit from `distance` at a player moving at `playerSpeed`.
+  float hitChanceAt(float distance, float playerSpeed) const;
 
   /// Registered as "Alert": makes it hunt the player without having seen it.
   void Alert();
@@ -72,7 +93,9 @@ class SoldierAI : public Component {
   void resolveReceivers(GameObject& p);
   bool look(GameObject& p);
   void turnToward(const Vec3& direction);
-  void shoot();
+  void shoot(float distance);
+  bool mayFire();
+  void disengage();
 
   Ref<SoldierNavigation> navigation_;
   Ref<Animator> animator_;
@@ -80,6 +103,12 @@ class SoldierAI : public Component {
   double nextLook_ = 0;
   double nextShot_ = 0;
   double nextSearch_ = 0;
+  /// Not before then may it fire: its reaction to the sight it caught last.
+  double readyAt_ = 0;
+  /// How fast the player moved over the last frame, across the ground.
+  float playerSpeed_ = 0;
+  Vec3 lastPlayerPosition_;
+  bool havePlayerPosition_ = false;
   Vec3 lastSeen_;
   State shownState_ = State::Idle;
   bool stateShown_ = false;
