@@ -303,7 +303,13 @@ void UiPainter::paint(const UiLayout& layout, ImDrawList& list, const Button* ho
       p.r = {e.rect.x, e.rect.y, w, h};
     }
     PixelRect box = p.r;
-    if (e.button && e.button == focused) box = grown(box, 6 * e.scale);
+    // Smoothed edges and glyphs reach a little past their shapes; unturned rectangles do not.
+    bool soft = e.turned || (e.button && (!e.image || e.button == hovered || e.button == held)) ||
+                (e.image && e.image->fillAmount < 1 && e.image->fillMethod == "radial");
+    if (e.button && e.button == focused) {
+      box = grown(box, 6 * e.scale);
+      soft = true;
+    }
     p.textPixels = 0;
     if (e.text && !e.text->text.empty() && font_) {
       p.textPixels = std::max(4.0f, static_cast<float>(e.text->fontSize) * e.scale);
@@ -318,6 +324,7 @@ void UiPainter::paint(const UiLayout& layout, ImDrawList& list, const Button* ho
         x = p.r.x + p.r.w - p.textSize.x;
       p.textAt = {x, p.r.y + (p.r.h - p.textSize.y) / 2};
       box = unite(box, {p.textAt.x, p.textAt.y, p.textSize.x, p.textSize.y});
+      soft = true;
     }
     if (e.turned) {
       // Everything inside the frame maps inside the hull of its corners' images.
@@ -331,7 +338,7 @@ void UiPainter::paint(const UiLayout& layout, ImDrawList& list, const Button* ho
       }
       box = {x0, y0, x1 - x0, y1 - y0};
     }
-    p.extent = grown(box, kSpill);
+    p.extent = soft ? grown(box, kSpill) : box;
   }
 
   // From the top down: an element wholly inside an opaque rectangle drawn after it cannot be
