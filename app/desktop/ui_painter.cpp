@@ -242,11 +242,6 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool inside(const PixelRect& in, const PixelRect& out) {
-  return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w &&
-         in.y + in.h <= out.y + out.h;
-}
-
 }  // namespace
 
 bool UiPainter::FlatFill::build() {
@@ -279,9 +274,6 @@ struct UiPainter::Planned {
   PixelRect r;
   ImVec2 textAt, textSize;
   float textPixels = 0;  ///< font size; 0 when there is no label to draw
-  /// Around everything the element draws, in window pixels.
-  PixelRect extent;
-  bool hidden = false;
 };
 
 UiPainter::UiPainter(ImFont* font) : font_(font), fill_(std::make_unique<FlatFill>()) {}
@@ -292,6 +284,7 @@ void UiPainter::paint(const UiLayout& layout, ImDrawList& list, const Button* ho
                       const Button* held, const Button* focused) const {
   const std::vector<UiElement>& elements = layout.elements();
   plan_.resize(elements.size());
+  extents_.resize(elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const UiElement& e = elements[i];
     Planned& p = plan_[i];
@@ -338,29 +331,17 @@ void UiPainter::paint(const UiLayout& layout, ImDrawList& list, const Button* ho
       }
       box = {x0, y0, x1 - x0, y1 - y0};
     }
-    p.extent = soft ? grown(box, kSpill) : box;
+    extents_[i] = soft ? grown(box, kSpill) : box;
   }
 
-  // From the top down: an element wholly inside an opaque rectangle drawn after it cannot be
-  // seen. Only whole unturned images at full opacity hide what is under them.
-  occluders_.clear();
-  hidden_ = 0;
-  for (std::size_t i = elements.size(); i-- > 0;) {
-    const UiElement& e = elements[i];
-    Planned& p = plan_[i];
-    p.hidden = std::any_of(occluders_.begin(), occluders_.end(),
-                           [&](const PixelRect& o) { return inside(p.extent, o); });
-    hidden_ += p.hidden;
-    if (!p.hidden && !e.turned && e.image && e.image->fillAmount >= 1 &&
-        opaque(rgba(e.image->color, e.alpha)))
-      occluders_.push_back(e.rect);
-  }
+  // Only whole unturned images at full opacity hide what is under them.
+  markHidden(elements, extents_, hidden_, covers_);
 
   Shader shader(list, *fill_);
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const UiElement& e = elements[i];
     const Planned& p = plan_[i];
-    if (p.hidden) continue;
+    if (hidden_[i]) continue;
     const PixelRect& r = p.r;
     const QuadMap map{r, e.quad, e.turned};
     if (e.image && e.image->color.a > 0) image(list, shader, *e.image, map, e.alpha);

@@ -34,9 +34,6 @@ class UiPainter {
   void paint(const UiLayout& layout, ImDrawList& list, const Button* hovered, const Button* held,
              const Button* focused = nullptr) const;
 
-  /// Elements the last paint() left out, hidden under an opaque rectangle above them.
-  int hiddenLastPaint() const { return hidden_; }
-
   /// The plain colour program and the state it is drawn with; built in the first callback that
   /// needs it.
   struct FlatFill;
@@ -49,8 +46,8 @@ class UiPainter {
   std::unique_ptr<FlatFill> fill_;
   // Kept between frames so painting does not allocate.
   mutable std::vector<Planned> plan_;
-  mutable std::vector<PixelRect> occluders_;
-  mutable int hidden_ = 0;
+  mutable std::vector<PixelRect> extents_, covers_;
+  mutable std::vector<unsigned char> hidden_;
 };
 
 }  // namespace sl
