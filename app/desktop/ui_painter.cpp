@@ -86,9 +86,8 @@ void useFlatFill(const ImDrawList*, const ImDrawCmd* cmd) {
   const float l = data->DisplayPos.x, r = l + data->DisplaySize.x;
   const float t = data->DisplayPos.y, b = t + data->DisplaySize.y;
   // The back end's projection: the display's rectangle onto clip space, y down.
-  const float projection[16] = {2 / (r - l), 0, 0, 0,  0, 2 / (t - b),       0,
-                                0,           0, 0, -1, 0, (r + l) / (l - r), (t + b) / (b - t),
-                                0,           1};
+  const float x = 2 / (r - l), y = 2 / (t - b), dx = (r + l) / (l - r), dy = (t + b) / (b - t);
+  const float projection[16] = {x, 0, 0, 0, 0, y, 0, 0, 0, 0, -1, 0, dx, dy, 0, 1};  // by columns
   glUseProgram(fill.program);
   glUniformMatrix4fv(fill.projection, 1, GL_FALSE, projection);
   const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
