@@ -1,14 +1,20 @@
 // requires: sl_desktop
-// How the 3D view looks in real frames (Mesa's software renderer, off screen): the sun's
-// shadows, fog into the sky, glowing shapes and the soldiers' figures.
+// How the picture looks in real frames (Mesa's software renderer, off screen): the sun's
+// shadows, fog into the sky, glowing shapes, the soldiers' figures, shapes seen with the faces
+// turned away culled, and the interface's fills, blended or drawn over.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
+#include <tuple>
 
 #include "desktop/client_config.h"
 #include "desktop/primitive_mesh.h"
 #include "desktop/scene_renderer.h"
+#include "desktop/ui_layout.h"
 #include "engine/log.h"
+#include "engine/ui.h"
 #include "support/desktop_frames.h"
 
 // Mesa and the D-Bus library keep allocations to process exit on purpose (the client tests).
@@ -143,6 +149,33 @@ TEST(DesktopLooksGeometry, EveryTriangleWindsAboutItsOutwardNormalFineAndCoarse)
   }
 }
 
+// Culling leaves a hole wherever a shape is open: every edge must be met by one running back.
+TEST(DesktopLooksGeometry, EveryShapeIsClosedFineAndCoarse) {
+  // Positions rounded to a grid, so the seam of a surface of revolution meets itself.
+  auto key = [](const float* v) {
+    auto q = [](float f) { return static_cast<long>(std::lround(f * 1000)); };
+    return std::make_tuple(q(v[0]), q(v[1]), q(v[2]));
+  };
+  for (int i = 0; i < static_cast<int>(PrimitiveShape::Count) * 2; ++i) {
+    const MeshData m = buildPrimitive(static_cast<PrimitiveShape>(i / 2), i % 2 == 1);
+    using Point = decltype(key(nullptr));
+    std::map<std::pair<Point, Point>, int> edges;  // directed edge: times seen forward - back
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
+      for (int k = 0; k < 3; ++k) {
+        const Point a = key(&m.vertices[m.indices[t + k] * 6]);
+        const Point b = key(&m.vertices[m.indices[t + (k + 1) % 3] * 6]);
+        if (a == b) continue;  // the collapsed side of a triangle at a pole
+        if (a < b)
+          ++edges[{a, b}];
+        else
+          --edges[{b, a}];
+      }
+    int open = 0;
+    for (const auto& [edge, balance] : edges) open += balance != 0;
+    EXPECT_EQ(open, 0) << "shape " << i / 2 << (i % 2 ? " coarse" : "") << " has open edges";
+  }
+}
+
 TEST(DesktopLooksConfig, ShadowMapSizeIsReadAndBadValuesKeepTheDefault) {
   struct Case {
     const char* json;
@@ -260,6 +293,174 @@ TEST_F(DesktopLooks, ASoldierReadsAsAFigureFromThePlayersEyes) {
   ASSERT_TRUE(pixelOf(head->position(), hx, hy));
   ASSERT_TRUE(pixelOf(body->position(), bx, by));
   EXPECT_LT(hy, by) << "the head is above the torso";
+}
+
+// The camera looks along +Z between a box and its mirror image (scale -1 on x); a plane hangs
+// above, seen from below.
+const char* kCullScene = R"({"objects": [
+  {"name": "Eye", "components": [
+     {"type": "Camera", "background": [0.2, 0.4, 0.9]}]},
+  {"name": "Sun", "rotation": [50, 30, 0], "components": [
+     {"type": "Light", "intensity": 1, "ambient": [0.3, 0.3, 0.3]}]},
+  {"name": "Box", "position": [2, 0, 8], "components": [
+     {"type": "MeshRenderer", "shape": "box", "color": [0.2, 0.8, 0.2]}]},
+  {"name": "Mirrored", "position": [-2, 0, 8], "scale": [-1, 1, 1], "components": [
+     {"type": "MeshRenderer", "shape": "box", "color": [0.2, 0.8, 0.2]}]},
+  {"name": "Ceiling", "position": [0, 3, 12], "scale": [0.2, 1, 0.2], "components": [
+     {"type": "MeshRenderer", "shape": "plane", "color": [1, 0.1, 0.1]}]}
+]})";
+
+TEST_F(DesktopLooks, CullingTheFacesTurnedAwayKeepsEveryShapeWhole) {
+  start(kCullScene);
+  frames(2);
+  // Near the top of the front face the sight line, once through it, leaves by the top face:
+  // drawn inside out, the mirrored box would show that face's unlit inside there.
+  for (float y : {0.42f, 0.0f, -0.42f}) {
+    const uint8_t* plain = at({2, y, 7.5f});
+    const uint8_t* mirrored = at({-2, y, 7.5f});
+    EXPECT_GT(plain[1], 90) << y << ": " << rgb(plain);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(mirrored[c], plain[c], 3) << y << ": " << rgb(mirrored) << " " << rgb(plain);
+  }
+  // A plane shows from below: unlit there, in its colour under the ambient light, not the sky.
+  const uint8_t* ceiling = at({0, 3, 12});
+  EXPECT_GT(ceiling[0], 50) << rgb(ceiling);
+  EXPECT_LT(ceiling[2], 40) << rgb(ceiling);
+}
+
+// A dark opaque backdrop over the window; on it a half-transparent red panel, an opaque green
+// square and its twin a step short of opaque (both with edges on half pixels at 640 x 360), and a
+// blue panel under an opaque cover, its label reaching out above and below the cover.
+const char* kFillScene = R"({"objects": [
+  {"name": "Ui", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
+   "children": [
+    {"name": "Backdrop", "components": [
+       {"type": "RectLayout", "stretch": true}, {"type": "Image", "color": [0.2, 0.2, 0.2, 1]}]},
+    {"name": "Glass", "components": [
+       {"type": "RectLayout", "anchor": [0, 0], "pivot": [0, 0], "offset": [100, 100],
+        "size": [200, 200]},
+       {"type": "Image", "color": [1, 0, 0, 0.5]}]},
+    {"name": "Solid", "components": [
+       {"type": "RectLayout", "anchor": [0, 0], "pivot": [0, 0], "offset": [401, 401],
+        "size": [101, 101]},
+       {"type": "Image", "color": [0, 1, 0, 1]}]},
+    {"name": "Twin", "components": [
+       {"type": "RectLayout", "anchor": [0, 0], "pivot": [0, 0], "offset": [801, 401],
+        "size": [101, 101]},
+       {"type": "Image", "color": [0, 1, 0, 0.996]}]},
+    {"name": "Under", "components": [
+       {"type": "RectLayout", "anchor": [0, 0], "pivot": [0, 0], "offset": [900, 100],
+        "size": [60, 60]},
+       {"type": "Image", "color": [0, 0, 1, 1]},
+       {"type": "Text", "text": "A B C D E F G H", "fontSize": 40, "color": [1, 1, 1, 1]}]},
+    {"name": "Cover", "components": [
+       {"type": "RectLayout", "anchor": [0, 0], "pivot": [0, 0], "offset": [880, 80],
+        "size": [100, 100]},
+       {"type": "Image", "color": [0.5, 0.5, 0, 1]}]}
+  ]}
+]})";
+
+TEST_F(DesktopLooks, InterfaceFillsBlendCoverAndKeepTheirEdges) {
+  start(kFillScene);
+  frames(2);
+  // Half of the red over the backdrop's 51.
+  const uint8_t* glass = px(100, 260);
+  EXPECT_NEAR(glass[0], 153, 1) << rgb(glass);
+  EXPECT_NEAR(glass[1], 26, 1) << rgb(glass);
+  // Drawn over or blended, a rectangle covers the same pixels: edges at 200.5 and 251 across
+  // (which side takes the pixel centred on an edge is the rasteriser's rule), the twin 200
+  // pixels to the right.
+  auto green = [&](int x, int y) { return px(x, y)[1] > 128; };
+  auto span = [&](bool across, int at, int from, int to) {
+    int first = -1, last = -1;
+    for (int i = from; i < to; ++i)
+      if (across ? green(i, at) : green(at, i)) {
+        if (first < 0) first = i;
+        last = i;
+      }
+    return std::make_pair(first, last);
+  };
+  const auto solidAcross = span(true, 130, 180, 280), twinAcross = span(true, 130, 380, 480);
+  const auto solidDown = span(false, 225, 90, 180), twinDown = span(false, 425, 90, 180);
+  EXPECT_NEAR(solidAcross.first, 200.5, 0.5);
+  EXPECT_EQ(solidAcross.second, 250);
+  EXPECT_EQ(twinAcross.first, solidAcross.first + 200);
+  EXPECT_EQ(twinAcross.second, solidAcross.second + 200);
+  EXPECT_EQ(solidDown, twinDown);
+  EXPECT_GT(solidDown.second - solidDown.first, 40);
+  // The cover hides the blue panel, but not the parts of its label that reach past the cover.
+  const uint8_t* cover = px(465, 295);
+  EXPECT_NEAR(cover[0], 128, 1) << rgb(cover);
+  EXPECT_EQ(cover[2], 0) << rgb(cover);
+  int label = 0;
+  for (int y = 200; y < 360; ++y)
+    for (int x = 440; x < 490; ++x) {
+      const bool outside = y < 270 || y >= 320;
+      const uint8_t* p = px(x, y);
+      label += outside && p[0] > 150 && p[1] > 150 && p[2] > 150;
+    }
+  EXPECT_GT(label, 10) << "the label's lines above and below the cover show";
+}
+
+// Which elements the painter may leave out: only those an opaque unturned rectangle drawn after
+// them wholly covers, with everything they draw.
+TEST(DesktopLooksInterface, OnlyWhatAnOpaqueRectangleAboveWhollyCoversIsLeftOut) {
+  struct Case {
+    const char* what;
+    PixelRect under;  ///< around all the first element draws
+    PixelRect cover;  ///< the second element's rectangle
+    float alpha;      ///< of the cover's colour
+    float fill;       ///< of the cover's image
+    float dimmed;     ///< the cover element's opacity
+    bool turned;      ///< the cover turned
+    bool coverFirst;  ///< the cover drawn before the other
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"inside", {10, 10, 20, 20}, {0, 0, 50, 50}, 1, 1, 1, false, false, true},
+      {"the same rectangle", {0, 0, 50, 50}, {0, 0, 50, 50}, 1, 1, 1, false, false, true},
+      {"reaching out", {10, 10, 20, 45}, {0, 0, 50, 50}, 1, 1, 1, false, false, false},
+      {"under glass", {10, 10, 20, 20}, {0, 0, 50, 50}, 0.99f, 1, 1, false, false, false},
+      {"nearly opaque rounds up",
+       {10, 10, 20, 20},
+       {0, 0, 50, 50},
+       0.999f,
+       1,
+       1,
+       false,
+       false,
+       true},
+      {"a bar partly filled", {10, 10, 20, 20}, {0, 0, 50, 50}, 1, 0.5f, 1, false, false, false},
+      {"a dimmed button", {10, 10, 20, 20}, {0, 0, 50, 50}, 1, 1, 0.4f, false, false, false},
+      {"turned", {10, 10, 20, 20}, {0, 0, 50, 50}, 1, 1, 1, true, false, false},
+      {"drawn below", {10, 10, 20, 20}, {0, 0, 50, 50}, 1, 1, 1, false, true, false},
+  };
+  for (const Case& c : cases) {
+    Image coverImage;
+    coverImage.color = {1, 1, 1, c.alpha};
+    coverImage.fillAmount = c.fill;
+    Image underImage;
+    UiElement under, cover;
+    under.rect = c.under;
+    under.image = &underImage;
+    cover.rect = c.cover;
+    cover.image = &coverImage;
+    cover.alpha = c.dimmed;
+    cover.turned = c.turned;
+    std::vector<UiElement> elements = {under, cover};
+    std::vector<PixelRect> extents = {c.under, c.cover};
+    if (c.coverFirst) {
+      std::swap(elements[0], elements[1]);
+      std::swap(extents[0], extents[1]);
+    }
+    std::vector<unsigned char> hidden;
+    std::vector<PixelRect> scratch;
+    const int count = markHidden(elements, extents, hidden, scratch);
+    const std::size_t underAt = c.coverFirst ? 1 : 0;
+    EXPECT_EQ(hidden[underAt] != 0, c.hidden) << c.what;
+    EXPECT_EQ(hidden[1 - underAt], 0) << c.what << ": nothing lies over the cover";
+    EXPECT_EQ(count, c.hidden ? 1 : 0) << c.what;
+  }
 }
 
 }  // namespace

@@ -143,9 +143,12 @@ MeshData buildPrimitive(PrimitiveShape shape, bool coarse) {
       break;
     }
     case PrimitiveShape::Plane: {
-      const Vec3 n{0, 1, 0};
-      b.quad(b.vertex({-5, 0, -5}, n), b.vertex({-5, 0, 5}, n), b.vertex({5, 0, 5}, n),
-             b.vertex({5, 0, -5}, n));
+      // A face each way, so that culling the faces turned away leaves it seen from either side.
+      const Vec3 up{0, 1, 0}, down{0, -1, 0};
+      b.quad(b.vertex({-5, 0, -5}, up), b.vertex({-5, 0, 5}, up), b.vertex({5, 0, 5}, up),
+             b.vertex({5, 0, -5}, up));
+      b.quad(b.vertex({-5, 0, -5}, down), b.vertex({5, 0, -5}, down), b.vertex({5, 0, 5}, down),
+             b.vertex({-5, 0, 5}, down));
       break;
     }
   }

@@ -1,9 +1,9 @@
 #pragma once
 /// The primitive shapes a mesh renderer names, as triangle lists with normals.
 /// Sizes match the colliders' defaults: a unit box, a sphere of diameter 1, a capsule and a
-/// cylinder of diameter 1 and height 2 along Y, and a 10 x 10 plane facing up.
+/// cylinder of diameter 1 and height 2 along Y, and a 10 x 10 plane with a face up and one down.
 /// Every triangle winds counter-clockwise about its outward normal (its edges' cross product
-/// points out), so one face culling rule fits every shape.
+/// points out), so one face culling rule fits every shape and every shape is closed to it.
 
 #include <cstdint>
 #include <string_view>

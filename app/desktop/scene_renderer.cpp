@@ -105,6 +105,13 @@ GLuint compileShader(GLenum kind, const char* preamble, const char* variant, con
   return s;
 }
 
+// The determinant of the upper-left 3x3 of `m`: negative when it mirrors.
+float determinant3(const Mat4& m) {
+  return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+         m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+         m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
 // The 3x3 inverse transpose of the upper-left of `m`, for normals under any scale.
 void normalMatrix(const Mat4& m, float out[9]) {
   const float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
@@ -292,13 +299,21 @@ void SceneRenderer::gather(const World& world, const GameObject* cameraObject, c
       d.radius = kShapeRadius[static_cast<std::size_t>(d.shape)] * scale;
       // Up to about 60 pixels across at 720 lines and a 60-degree view.
       d.coarse = d.radius < Vec3::distance(d.centre, eye) * kCoarseBelow;
+      d.mirrored = determinant3(d.model) < 0;
       d.emissive = mr.emissive;
       d.caster = !mr.emissive && !carried;
     }
   }
 }
 
+void SceneRenderer::windFor(const Draw& d) {
+  if (d.mirrored == mirroredWinding_) return;
+  mirroredWinding_ = d.mirrored;
+  glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+}
+
 void SceneRenderer::drawShape(const Program& p, const Draw& d) {
+  windFor(d);
   float nm[9];
   normalMatrix(d.model, nm);
   glUniformMatrix4fv(p.model, 1, GL_FALSE, d.model.m);
@@ -362,9 +377,11 @@ void SceneRenderer::render(const World& world, const Camera* cam, int width, int
     shadow_.fit(lightRotation, camPos + camObject.forward() * (radius * 0.5f), radius);
     shadow_.begin();
     glDisable(GL_BLEND);
+    mirroredWinding_ = false;
     const Frustum lightView(shadow_.lightViewProj());
     for (const Draw& d : draws_) {
       if (!d.caster || !lightView.mayContain(d.centre, d.radius)) continue;
+      windFor(d);
       // Soft at the map's resolution, shadows never need the fine shapes.
       const Mesh& m = coarse_[static_cast<std::size_t>(d.shape)];
       shadow_.draw(d.model, m.vao, m.indexCount);
@@ -379,7 +396,13 @@ void SceneRenderer::render(const World& world, const Camera* cam, int width, int
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
-  glDisable(GL_CULL_FACE);
+  // Only the faces turned towards the viewer: every shape is closed (the plane has a face either
+  // way), and the software renderer pays for every pixel of a face that depth hides. Shapes wind
+  // clockwise on screen seen from outside (see ShadowMap::begin()), mirrored ones the other way.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  mirroredWinding_ = false;
   glDisable(GL_BLEND);
   // The same view, light and fog for every program.
   for (const Program* p : {&lit_, &shadowed_, &glow_}) {
@@ -432,6 +455,8 @@ void SceneRenderer::render(const World& world, const Camera* cam, int width, int
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
 
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, 0);

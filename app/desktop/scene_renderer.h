@@ -82,6 +82,8 @@ class SceneRenderer {
     bool visible = false;
     /// Seen small enough for the coarse tessellation.
     bool coarse = false;
+    /// Turned inside out by a negative scale: its triangles wind the other way on screen.
+    bool mirrored = false;
   };
   /// A built shader program and its uniform locations, resolved once.
   struct Program {
@@ -95,6 +97,8 @@ class SceneRenderer {
   void warnShape(const std::string& shape, const std::string& where);
   void gather(const World& world, const GameObject* cameraObject, const Vec3& eye);
   void drawShape(const Program& p, const Draw& d);
+  /// Sets which screen winding faces the viewer for `d`'s handedness, when it changes.
+  void windFor(const Draw& d);
 
   Log& log_;
   Program lit_, shadowed_, glow_;
@@ -109,6 +113,7 @@ class SceneRenderer {
   bool shadowFailed_ = false;  ///< the driver refused the map: not asked again every frame
   int shadowSize_ = 0;
   int drawn_ = 0;
+  bool mirroredWinding_ = false;  ///< the winding set last by windFor()
 };
 
 }  // namespace sl

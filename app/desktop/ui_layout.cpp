@@ -46,6 +46,32 @@ bool quadContains(const Vec2 (&q)[4], float x, float y) {
 }
 }  // namespace
 
+bool hidesWhatIsUnder(const UiElement& e) {
+  if (e.turned || !e.image || e.image->fillAmount < 1) return false;
+  // The colour's alpha as the painter rounds it to 8 bits: 255 draws over without blending.
+  return std::clamp(e.image->color.a * e.alpha, 0.0f, 1.0f) * 255.0f + 0.5f >= 255.0f;
+}
+
+int markHidden(const std::vector<UiElement>& elements, const std::vector<PixelRect>& extents,
+               std::vector<unsigned char>& hidden, std::vector<PixelRect>& covers) {
+  hidden.assign(elements.size(), 0);
+  covers.clear();
+  int count = 0;
+  // From the top down, so each element meets only the rectangles drawn after it.
+  for (std::size_t i = elements.size(); i-- > 0;) {
+    const PixelRect& x = extents[i];
+    for (const PixelRect& c : covers)
+      if (x.x >= c.x && x.y >= c.y && x.x + x.w <= c.x + c.w && x.y + x.h <= c.y + c.h) {
+        hidden[i] = 1;
+        break;
+      }
+    count += hidden[i];
+    // A hidden element's rectangle lies inside one already listed.
+    if (!hidden[i] && hidesWhatIsUnder(elements[i])) covers.push_back(elements[i].rect);
+  }
+  return count;
+}
+
 UiLayout::Affine UiLayout::Affine::then(const Affine& in) const {
   return {a * in.a + c * in.b, b * in.a + d * in.b,        a * in.c + c * in.d,
           b * in.c + d * in.d, a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};

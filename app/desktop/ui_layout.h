@@ -44,6 +44,16 @@ struct UiElement {
   bool inWorld = false;
 };
 
+/// True when `e` fills its whole unturned rectangle at full opacity, so that nothing drawn
+/// before it shows inside that rectangle.
+bool hidesWhatIsUnder(const UiElement& e);
+
+/// Marks the elements (in drawing order) that cannot be seen: those whose `extents` (window
+/// pixels around everything each draws) lie wholly inside the rectangle of a later element that
+/// hides what is under it. Returns how many; `covers` is scratch space.
+int markHidden(const std::vector<UiElement>& elements, const std::vector<PixelRect>& extents,
+               std::vector<unsigned char>& hidden, std::vector<PixelRect>& covers);
+
 class UiLayout {
  public:
   /// Pixels per reference pixel for a canvas of `reference` size in a window of `window` size:
