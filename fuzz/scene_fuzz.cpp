@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "common/application.h"
 #include "common/modules.h"
 #include "engine/log.h"

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/json_excerpt.h"
 #include "engine/world.h"
 #include "store/pref_store.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/persistent_call.h"
 #include "engine/presentation.h"
 #include "engine/ui.h"
 #include "level/next_enemies.h"

@@ -628,7 +628,8 @@ TEST_F(Physics, NonFiniteVelocitiesForcesAndTorquesAreRefusedNamingTheObject) {
     for (Vec3 bad : {Vec3{nan, 0, 0}, Vec3{0, kInfinity, 0}, Vec3{0, 0, -kInfinity}}) {
       SCOPED_TRACE(c.what);
       log.clear();
-      GameObject& o = sphere("Ball" + std::to_string(static_cast<int>(x)), {x += 10, 0, 0}, 0.5f);
+      x += 10;
+      GameObject& o = sphere("Ball" + std::to_string(static_cast<int>(x)), {x, 0, 0}, 0.5f);
       auto& rb = o.addComponent<Rigidbody>();
       rb.useGravity = false;
       rb.setVelocity({1, 0, 0});

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "engine/handle.h"
-#include "engine/registry.h"
 #include "engine/sequence.h"
 
 namespace sl {
@@ -14,6 +13,9 @@ class Collider;
 class GameObject;
 class World;
 struct Time;
+struct TypeInfo;
+template <class T>
+class TypeBuilder;
 
 class Component : public Handled {
  public:

@@ -1,0 +1,39 @@
+#pragma once
+/// A click binding stored in a scene file, and its field codec. Only the files that read, write
+/// or build bindings include this (and so the JSON library); ui.h declares it.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/handle.h"
+#include "engine/registry_codecs.h"
+
+namespace sl {
+
+class GameObject;
+
+/// A click binding stored in a scene file: operation `op` of component `component` on `target`.
+struct PersistentCall {
+  Ref<GameObject> target;
+  std::string component;
+  std::string op;
+  nlohmann::json arg;         ///< null: no argument
+  Ref<GameObject> argObject;  ///< the argument of an operation that takes an object
+  bool operator==(const PersistentCall&) const = default;
+};
+
+template <>
+struct FieldCodec<PersistentCall> {
+  static constexpr FieldKind kind = FieldKind::Object;
+  static constexpr bool hasRefs = true;
+  static std::string read(PersistentCall& out, const nlohmann::json& j, const RefResolver* r);
+  static nlohmann::json write(const PersistentCall& v);
+  static void remap(PersistentCall& v, const RefRemap& m) {
+    FieldCodec<Ref<GameObject>>::remap(v.target, m);
+    FieldCodec<Ref<GameObject>>::remap(v.argObject, m);
+  }
+  static Handled* target(const PersistentCall& v);
+};
+
+}  // namespace sl
