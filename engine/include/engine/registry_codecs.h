@@ -1,6 +1,6 @@
 #pragma once
 /// Field codecs (JSON <-> C++ value). registry.cpp builds the common field kinds with them once;
-/// a type whose fields are of other kinds (enums, lists of numbers, references to components...)
+/// a type with fields of other kinds (fixed arrays, lists of numbers or of components...)
 /// includes this header where it is described.
 
 #include <nlohmann/json.hpp>
