@@ -100,7 +100,8 @@ std::string referenceMenuScene() {
                   {"Arrow_btn_2", arrows[1]},
                   {"Arrow_btn_3", arrows[2]}};
   json objects = {node("Main Camera", {{{"type", "Camera"}}}),
-                  node("Canvas", {{{"type", "Canvas"}}}, canvas), node("MenuManager", {manager})};
+                  node("Canvas", {{{"type", "Canvas"}}}, canvas),
+                  node("MenuManager", json::array({manager}))};
   return json{{"name", "reference_menu"}, {"objects", objects}}.dump();
 }
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "common/application.h"
 #include "engine/log.h"
 #include "engine/registry.h"

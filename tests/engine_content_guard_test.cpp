@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content_file.h"
 #include "engine/json_excerpt.h"
 #include "engine/world.h"

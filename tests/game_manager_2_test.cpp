@@ -12,6 +12,7 @@
 
 #include "ads/ads_manager.h"
 #include "engine/object.h"
+#include "engine/persistent_call.h"
 #include "engine/ui.h"
 #include "level/game_manager_2.h"
 #include "level/mission_table.h"

@@ -145,9 +145,9 @@ std::string menuScene(int shopPanels = 2) {
       {"ShopPanel", shopPanels_},
       {"rewardCoinsBtn", "Canvas/RewardBtn"},
   };
-  json objects = {obj("Click", {{{"type", "AudioSource"}}}),
-                  obj("Sound", {{{"type", "AudioSource"}}}),
-                  obj("Canvas", {{{"type", "Canvas"}}}, canvasChildren), obj("Menu", {manager})};
+  json objects = {
+      obj("Click", {{{"type", "AudioSource"}}}), obj("Sound", {{{"type", "AudioSource"}}}),
+      obj("Canvas", {{{"type", "Canvas"}}}, canvasChildren), obj("Menu", json::array({manager}))};
   return json{{"objects", objects}}.dump();
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/persistent_call.h"
 #include "engine/presentation.h"
 #include "engine/ui.h"
 #include "level/bullet_follow_action.h"

@@ -13,6 +13,7 @@
 
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/persistent_call.h"
 #include "engine/presentation.h"
 #include "engine/world.h"
 #include "game_types.h"

@@ -7,6 +7,7 @@
 #include "engine/content_file.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/persistent_call.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 

@@ -11,6 +11,7 @@
 #include "desktop/ui_layout.h"
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/persistent_call.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #ifdef SL_HAVE_SERVICES

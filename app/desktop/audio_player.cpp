@@ -7,6 +7,7 @@
 #ifdef SL_HAVE_MIXER
 #include <SDL_mixer.h>
 #endif
+#include <nlohmann/json.hpp>
 
 #include "desktop/scene_renderer.h"
 #include "engine/log.h"

@@ -7,6 +7,7 @@
 #include "common/application.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/registry_codecs.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/world.h"

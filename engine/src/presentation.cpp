@@ -1,5 +1,6 @@
 #include "engine/presentation.h"
 
+#include "engine/persistent_call.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 

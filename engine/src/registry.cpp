@@ -1,5 +1,7 @@
 #include "engine/registry.h"
 
+#include "engine/registry_codecs.h"
+
 #include "engine/object.h"
 #include "engine/world.h"
 
@@ -140,6 +142,55 @@ void startSequenceOn(Component& c, Sequence s, std::string_view name) {
   template FieldInfo makeField<V>(std::string, std::function<V*(Component*)>, bool);
 SL_COMMON_FIELD_KINDS(SL_BUILD_FIELD)
 #undef SL_BUILD_FIELD
+#define SL_CHECK_REFS(V) static_assert(holdsRefs<V>() == FieldCodec<V>::hasRefs);
+SL_COMMON_FIELD_KINDS(SL_CHECK_REFS)
+#undef SL_CHECK_REFS
+
+FieldInfo makeComponentRefField(std::string name, bool isStatic, bool (*match)(Component*),
+                                std::function<Handled*(const Component*)> get,
+                                std::function<void(Component*, Handled*)> set) {
+  FieldInfo f;
+  f.name = std::move(name);
+  f.kind = FieldKind::Component;
+  f.isStatic = isStatic;
+  f.set = [match, set](Component* c, const nlohmann::json& j, const RefResolver* r) {
+    if (j.is_null()) {
+      set(c, nullptr);
+      return std::string();
+    }
+    if (!r) return std::string("references cannot be set here");
+    std::string err;
+    GameObject* obj = r->resolveObject(j, err);
+    if (!obj) return err;
+    Component* found = findComponentOn(obj, match);
+    if (!found) return "the object " + jsonExcerpt(j) + " has no component of the field's type";
+    set(c, found);
+    return std::string();
+  };
+  f.get = [get](const Component* c) { return refJson(get(c)); };
+  f.remap = [get, set](Component* c, const RefRemap& m) {
+    if (Handled* h = m.map(get(c))) set(c, h);
+  };
+  f.target = [get](const Component* c, std::size_t) { return get(c); };
+  return f;
+}
+
+FieldInfo makeEnumField(std::string name, bool isStatic, std::function<int(const Component*)> get,
+                        std::function<void(Component*, int)> set) {
+  FieldInfo f;
+  f.name = std::move(name);
+  f.kind = FieldKind::Int;
+  f.isStatic = isStatic;
+  f.set = [set](Component* c, const nlohmann::json& j, const RefResolver* r) {
+    int v = 0;
+    std::string e = FieldCodec<int>::read(v, j, r);
+    if (e.empty()) set(c, v);
+    return e;
+  };
+  f.get = [get](const Component* c) { return nlohmann::json(get(c)); };
+  f.target = [](const Component*, std::size_t) -> Handled* { return nullptr; };
+  return f;
+}
 
 FieldInfo redirectField(const FieldInfo& f, const TypeInfo& companion) {
   const TypeInfo* ct = &companion;

@@ -4,6 +4,7 @@
 
 #include "engine/content_file.h"
 #include "engine/json_excerpt.h"
+#include "engine/registry_codecs.h"
 #include "engine/world.h"
 
 namespace sl {

@@ -6,6 +6,7 @@
 #include "engine/component.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 
 namespace sl {

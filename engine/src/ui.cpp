@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/persistent_call.h"
 #include "engine/world.h"
 
 namespace sl {
@@ -11,6 +12,8 @@ void Text::setInt(int v) {
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   text.assign(buf, r.ptr);
 }
+
+Button::~Button() = default;
 
 bool Button::click() {
   if (!clickable()) return false;

@@ -6,6 +6,7 @@
 #include "ads/ads_manager.h"
 #include "analytics/mission_events.h"
 #include "engine/object.h"
+#include "engine/registry_codecs.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "level/mission_table.h"

@@ -1,5 +1,6 @@
 #include "level/level_types.h"
 
+#include "engine/persistent_call.h"
 #include "engine/registry.h"
 #include "level/bullet_follow_action.h"
 #include "level/game_manager.h"

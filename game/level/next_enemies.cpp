@@ -1,6 +1,7 @@
 #include "level/next_enemies.h"
 
 #include "engine/object.h"
+#include "engine/persistent_call.h"
 #include "engine/world.h"
 #include "level/enemy_deaths.h"
 #include "progress/shared_statics.h"

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/persistent_call.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
 

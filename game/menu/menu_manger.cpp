@@ -3,6 +3,7 @@
 #include "ads/ads_manager.h"
 #include "engine/object.h"
 #include "engine/presentation.h"
+#include "engine/registry_codecs.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "platform/device.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/presentation.h"
+#include "engine/registry_codecs.h"
 #include "engine/world.h"
 #include "player/character_motor.h"
 #include "player/first_person_camera.h"

@@ -7,7 +7,6 @@
 #include <type_traits>
 
 #include "engine/handle.h"
-#include "engine/registry.h"
 #include "engine/sequence.h"
 #include "engine/time.h"
 
@@ -16,6 +15,10 @@ namespace sl {
 class Collider;
 class GameObject;
 class World;
+struct Time;
+struct TypeInfo;
+template <class T>
+class TypeBuilder;
 
 class Component : public Handled {
  public:

@@ -153,4 +153,4 @@ class TypeRegistry {
 
 }  // namespace sl
 
-#include "engine/registry_codecs.h"
+#include "engine/type_builder.h"

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/color.h"
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -79,21 +77,8 @@ class Image : public Component {
   static void describe(TypeBuilder<Image>& t);
 };
 
-/// One binding of a scene file's event list (a button's `onClick`, a soldier's `onDie`):
-/// operation `op` of component `component` on `target`. A list of them is the data form of the
-/// event layer's connections, for what a scene file wires: its names are checked when the file
-/// loads (the component type exists, has the operation, and the argument fits it; otherwise the
-/// file is refused with the reason), and a binding becomes a call when the list fires, in list
-/// order, by finding the component on its target then (a missing target or component writes one
-/// log line and the rest still run). Run-time subscribers use a Signal instead.
-struct PersistentCall {
-  Ref<GameObject> target;
-  std::string component;
-  std::string op;
-  nlohmann::json arg;         ///< null: no argument
-  Ref<GameObject> argObject;  ///< the argument of an operation that takes an object
-  bool operator==(const PersistentCall&) const = default;
-};
+/// One binding of a scene file's event list (engine/persistent_call.h).
+struct PersistentCall;
 
 /// Calls every binding of `calls` in order (event lists such as a button's clicks). A binding
 /// whose target or component is missing writes a log line naming `owner` and the list, and the
@@ -103,6 +88,9 @@ void firePersistentCalls(World& w, const std::vector<PersistentCall>& calls,
 
 class Button : public Component {
  public:
+  // Out of line: the bindings' type is complete only where they are read or built.
+  ~Button() override;
+
   bool interactable = true;
   std::vector<PersistentCall> onClick;
 
@@ -116,19 +104,6 @@ class Button : public Component {
 
   /// Its fields and operations under the names scene files use.
   static void describe(TypeBuilder<Button>& t);
-};
-
-template <>
-struct FieldCodec<PersistentCall> {
-  static constexpr FieldKind kind = FieldKind::Object;
-  static constexpr bool hasRefs = true;
-  static std::string read(PersistentCall& out, const nlohmann::json& j, const RefResolver* r);
-  static nlohmann::json write(const PersistentCall& v);
-  static void remap(PersistentCall& v, const RefRemap& m) {
-    FieldCodec<Ref<GameObject>>::remap(v.target, m);
-    FieldCodec<Ref<GameObject>>::remap(v.argObject, m);
-  }
-  static Handled* target(const PersistentCall& v);
 };
 
 }  // namespace sl

@@ -1,6 +1,7 @@
 #include "player/bullet_decal.h"
 
 #include "engine/object.h"
+#include "engine/registry.h"
 
 namespace sl {
 

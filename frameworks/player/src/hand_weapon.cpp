@@ -157,7 +157,11 @@ void HandWeapon::updateSprint() {
 Vec3 HandWeapon::shotDirection(const Quat& view) {
   if (spread <= 0) return view * Vec3::forward();
   Random& rnd = world().random();
-  const Quat off = Quat::euler(rnd.range(-spread, spread), rnd.range(-spread, spread), 0);
+  // Yaw is drawn before pitch, one statement each: the order of a call's arguments is up to the
+  // compiler, and a seeded fight must play the same with every build.
+  const float yaw = rnd.range(-spread, spread);
+  const float pitch = rnd.range(-spread, spread);
+  const Quat off = Quat::euler(pitch, yaw, 0);
   return (view * off) * Vec3::forward();
 }
 

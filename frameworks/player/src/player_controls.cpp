@@ -1,6 +1,7 @@
 #include "player/player_controls.h"
 
 #include "engine/input.h"
+#include "engine/registry_codecs.h"
 #include "engine/world.h"
 #include "update_order.h"
 

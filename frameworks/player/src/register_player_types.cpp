@@ -1,5 +1,6 @@
 #include "player/register_player_types.h"
 
+#include "engine/persistent_call.h"
 #include "engine/registry.h"
 #include "player/ammo_box.h"
 #include "player/body_part.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/persistent_call.h"
 #include "engine/presentation.h"
 #include "engine/ui.h"
 #include "engine/world.h"
