@@ -226,12 +226,11 @@ TEST_F(DesktopHud, HudFlashDeathAndPauseShowInTheFrame) {
   EXPECT_GT(count(20, 332, 190, 343, green), 1500);
 }
 
-/// The laid-out elements of the last drawn frame under window point (x, y).
-std::vector<const UiElement*> elementsAt(const UiLayout& layout, float x, float y) {
-  std::vector<const UiElement*> out;
+/// The element of the last drawn frame that shows `object`, or null.
+const UiElement* elementOf(const UiLayout& layout, const GameObject* object) {
   for (const UiElement& e : layout.elements())
-    if (e.rect.contains(x, y)) out.push_back(&e);
-  return out;
+    if (e.object == object) return &e;
+  return nullptr;
 }
 
 TEST_F(DesktopHud, AClickOnTheViewTakesTheMouseWhateverTheHudDrawsOverIt) {
@@ -260,9 +259,7 @@ TEST_F(DesktopHud, AClickOnTheViewTakesTheMouseWhateverTheHudDrawsOverIt) {
 
   // A real button under the flash still takes its click: the pause control.
   hit();
-  const UiElement* pause = nullptr;
-  for (const UiElement& e : client->layout().elements())
-    if (e.object == world().findByPath("PlayControls/Pause")) pause = &e;
+  const UiElement* pause = elementOf(client->layout(), world().findByPath("PlayControls/Pause"));
   ASSERT_NE(pause, nullptr);
   click(static_cast<int>(pause->rect.x + pause->rect.w / 2),
         static_cast<int>(pause->rect.y + pause->rect.h / 2));
@@ -272,14 +269,18 @@ TEST_F(DesktopHud, AClickOnTheViewTakesTheMouseWhateverTheHudDrawsOverIt) {
   run("call game_manager.resume_game");
   frames(1);
 
-  // The view, where the flash, the crosshair's neighbour the damage arrow and the lesson's hint
-  // are all drawn: the click holds the pointer for mouse look.
+  // The view, on the damage arrow under the full flash, beside the crosshair: the click holds
+  // the pointer for mouse look.
   hit();
-  const float x = 320, y = 240;
-  int drawn = 0;
-  for (const UiElement* e : elementsAt(client->layout(), x, y))
-    drawn += e->image && e->image->color.a > 0;
-  ASSERT_GE(drawn, 2) << "the flash and the hint lie over the point";
+  const UiElement* arrow =
+      elementOf(client->layout(), world().findByPath("HUD/DamageDirection/Arrow"));
+  const UiElement* flash = elementOf(client->layout(), world().findByPath("HUD/DamageFlash"));
+  ASSERT_TRUE(arrow && flash);
+  float x = 0, y = 0;
+  for (const Vec2& c : arrow->quad) x += c.x / 4, y += c.y / 4;
+  ASSERT_TRUE(flash->rect.contains(x, y));
+  EXPECT_GT(arrow->image->color.a, 0);
+  EXPECT_FLOAT_EQ(flash->image->color.a, flashAlpha);
   click(static_cast<int>(x), static_cast<int>(y));
   frames(1);
   EXPECT_TRUE(client->mouseLook()) << "the view takes the mouse under the damage flash";
