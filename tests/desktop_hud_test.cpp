@@ -1,7 +1,8 @@
 // requires: sl_desktop
 // The HUD, the damage flash, the death screen and the pause panel in real frames of the
 // desktop client, and pausing from the client's own events: Escape, a lost focus and the
-// settings window stop the soldiers' clock, and resuming returns to the speed from before.
+// settings window stop the soldiers' clock, and resuming returns to the speed from before. What
+// the HUD draws over the view never keeps a click from it.
 
 #include <cstdint>
 #include <memory>
@@ -12,8 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/mission_start.h"
+#include "engine/ui.h"
 #include "headless/console.h"
 #include "hud/arena_panels.h"
+#include "hud/player_hud.h"
 #include "player/player_character.h"
 #include "soldiers/soldier_ai.h"
 #include "support/desktop_frames.h"
@@ -220,6 +224,71 @@ TEST_F(DesktopHud, HudFlashDeathAndPauseShowInTheFrame) {
   frames(2);
   EXPECT_EQ(player().hitPoints, 100) << "the arena starts again";
   EXPECT_GT(count(20, 332, 190, 343, green), 1500);
+}
+
+/// The element of the last drawn frame that shows `object`, or null.
+const UiElement* elementOf(const UiLayout& layout, const GameObject* object) {
+  for (const UiElement& e : layout.elements())
+    if (e.object == object) return &e;
+  return nullptr;
+}
+
+TEST_F(DesktopHud, AClickOnTheViewTakesTheMouseWhateverTheHudDrawsOverIt) {
+  // Episode 1's first mission on a fresh store, started as --mission 1:0 starts it: the first
+  // lesson's hint lies below the centre.
+  makeApp(SL_CONTENT_DIR);
+  std::string error;
+  const int scene = startMission(*app, {1, 0}, error);
+  ASSERT_GE(scene, 0) << error;
+  ClientOptions co;
+  co.width = 640;
+  co.height = 360;
+  co.scene = std::to_string(scene);
+  ASSERT_EQ(openClient(co), "");
+  frames(70);  // the loadout comes up at one second
+  ASSERT_FALSE(client->mouseLook());
+  const float flashAlpha = world().findObjectOfType<PlayerHud>()->flashAlpha;
+  auto hit = [&] {
+    run("damage @Player 5 from=@Missions/Mission00/Enemy01");
+    frames(1);
+    GameObject* flash = world().findByPath("HUD/DamageFlash");
+    ASSERT_TRUE(flash->activeInHierarchy());
+    EXPECT_FLOAT_EQ(flash->getComponent<Image>()->color.a, flashAlpha) << "at full strength";
+    EXPECT_TRUE(world().findByPath("HUD/DamageDirection")->activeInHierarchy());
+  };
+
+  // A real button under the flash still takes its click: the pause control.
+  hit();
+  const UiElement* pause = elementOf(client->layout(), world().findByPath("PlayControls/Pause"));
+  ASSERT_NE(pause, nullptr);
+  click(static_cast<int>(pause->rect.x + pause->rect.w / 2),
+        static_cast<int>(pause->rect.y + pause->rect.h / 2));
+  frames(1);
+  EXPECT_TRUE(MissionStatics::instance->pause_screen->activeInHierarchy());
+  EXPECT_FALSE(client->mouseLook());
+  run("call game_manager.resume_game");
+  frames(1);
+
+  // The view, on the damage arrow under the full flash, beside the crosshair: the click holds
+  // the pointer for mouse look.
+  hit();
+  const UiElement* arrow =
+      elementOf(client->layout(), world().findByPath("HUD/DamageDirection/Arrow"));
+  const UiElement* flash = elementOf(client->layout(), world().findByPath("HUD/DamageFlash"));
+  ASSERT_TRUE(arrow && flash);
+  float x = 0, y = 0;
+  for (const Vec2& c : arrow->quad) x += c.x / 4, y += c.y / 4;
+  ASSERT_TRUE(flash->rect.contains(x, y));
+  EXPECT_GT(arrow->image->color.a, 0);
+  EXPECT_FLOAT_EQ(flash->image->color.a, flashAlpha);
+  click(static_cast<int>(x), static_cast<int>(y));
+  frames(1);
+  EXPECT_TRUE(client->mouseLook()) << "the view takes the mouse under the damage flash";
+  EXPECT_FALSE(MissionStatics::instance->pause_screen->activeInHierarchy());
+  // Mouse look stays while the flash comes and goes.
+  hit();
+  frames(1);
+  EXPECT_TRUE(client->mouseLook());
 }
 
 }  // namespace

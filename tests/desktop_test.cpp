@@ -271,8 +271,15 @@ const char* kUiScene = R"({"objects": [
         {"type": "RectLayout", "anchor": [0.5, 0.2], "size": [200, 80]},
         {"type": "Button", "interactable": false}],
       "children": [{"name": "Label", "components": [{"type": "Text", "text": "locked"}]}]},
+     {"name": "Flash", "active": false, "components": [
+        {"type": "RectLayout", "stretch": true}, {"type": "Image", "color": [1, 0, 0, 1]}]},
+     {"name": "Panel", "active": false, "components": [
+        {"type": "RectLayout", "size": [600, 300]}, {"type": "Image", "color": [0, 0, 0, 0.8]}],
+      "children": [{"name": "Close", "components": [
+        {"type": "RectLayout", "offset": [0, -100], "size": [100, 40]}, {"type": "Button"}]}]},
      {"name": "Cover", "active": false, "components": [
-        {"type": "RectLayout", "stretch": true}, {"type": "Image", "color": [0, 0, 0, 0.5]}]}
+        {"type": "RectLayout", "stretch": true},
+        {"type": "Image", "color": [0, 0, 0, 0.5], "takesPointer": true}]}
    ]}
 ]})";
 
@@ -337,7 +344,24 @@ TEST_F(DesktopLayout, ClicksFindTheTopmostButtonThroughItsImages) {
   EXPECT_EQ(layout.buttonAt(640, 576), lockedButton);
   EXPECT_FALSE(lockedButton->clickable());
 
-  // A visible panel over everything takes the clicks, so the buttons beneath are out of reach.
+  // A decoration over everything, even opaque, lets every click through: to the button
+  // beneath, or to the view.
+  f.world->findByPath("Canvas/Flash")->setActive(true);
+  layout.build(*f.world, 1280, 720);
+  EXPECT_EQ(layout.buttonAt(545, 325), go);
+  EXPECT_FALSE(layout.covers(10, 700));
+  EXPECT_FALSE(layout.covers(640, 100));
+
+  // A panel's backdrop holds its own buttons and keeps the clicks from what lies beneath it;
+  // outside the panel the view is open.
+  f.world->findByPath("Canvas/Panel")->setActive(true);
+  layout.build(*f.world, 1280, 720);
+  EXPECT_EQ(layout.buttonAt(545, 325), nullptr);
+  EXPECT_TRUE(layout.covers(545, 325));
+  EXPECT_EQ(layout.buttonAt(640, 460), f.world->find("Canvas/Panel/Close")->getComponent<Button>());
+  EXPECT_FALSE(layout.covers(10, 700));
+
+  // An image marked to take the pointer does so with no button in it.
   f.world->findByPath("Canvas/Cover")->setActive(true);
   layout.build(*f.world, 1280, 720);
   EXPECT_EQ(layout.buttonAt(640, 360), nullptr);

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/script_run.h"
 #include "support/test_support.h"
 
@@ -225,12 +227,13 @@ TEST(RunnerCli, HelpGivesEveryFlagOneLineAndTheConsoleListsItsCommands) {
       EXPECT_EQ(p.err.find("unknown flag " + flag + "\n"), std::string::npos) << p.err;
     }
     const std::vector<std::string> expected =
-        headless ? std::vector<std::string>{"--script",  "--prefs",  "--seed", "--dt",     "--log",
-                                            "--content", "--memory", "--os",   "--network"}
-                 : std::vector<std::string>{
-                       "--windowed",   "--fullscreen", "--size",  "--scene",  "--prefs",
-                       "--log",        "--verbose",    "--seed",  "--script", "--frames",
-                       "--screenshot", "--timing",     "--touch", "--gles",   "--console"};
+        headless
+            ? std::vector<std::string>{"--script",  "--prefs",  "--seed", "--dt",      "--log",
+                                       "--content", "--memory", "--os",   "--network", "--mission"}
+            : std::vector<std::string>{"--windowed", "--fullscreen", "--size",       "--scene",
+                                       "--prefs",    "--log",        "--verbose",    "--seed",
+                                       "--script",   "--frames",     "--screenshot", "--timing",
+                                       "--touch",    "--gles",       "--console",    "--mission"};
     for (const std::string& f : expected)
       EXPECT_NE(r.out.find("  " + f + " "), std::string::npos) << f << " missing:\n" << r.out;
     EXPECT_EQ(flags, static_cast<int>(expected.size()) + 1) << r.out;
@@ -301,6 +304,92 @@ TEST(RunnerCli, TheClientLogsToTheStateFolderAndShowsOnlyWarningsOnTheTerminal) 
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "Cannot open the log file " + (blocked / "strikeline/strikeline.log").string() +
                        " (Not a directory); this run keeps no log file\n");
+}
+
+TEST(RunnerCli, AMissionFlagStartsTheMissionAsTheMenuDoesAndAMissionSceneNeedsOne) {
+  TempDir dir;
+  const fs::path home = dir.path() / "home";
+  fs::create_directories(home);
+  const fs::path store = dir.path() / "p.sqlite3", log = dir.path() / "client.log";
+  const fs::path script =
+      dir.write("s.console",
+                "get scene.name\nget prefs.episode\nget prefs.nextlevel_load_epi_2\nget "
+                "prefs.SelectedMode\nget game_manager.remenemy\nget @Missions/Mission07.active\n");
+  const std::vector<std::string> client = {"--frames",     "1",     "--prefs",
+                                           store.string(), "--log", log.string()};
+  auto clientRun = [&](std::vector<std::string> args) {
+    args.insert(args.end(), client.begin(), client.end());
+    return run(args, home);
+  };
+
+  // On a fresh store a mission scene on its own would be an empty level: refused, with the way
+  // to choose one, before a window opens.
+  for (const char* scene : {"episode1", "3"}) {
+    const CliRun r = clientRun({"--scene", scene});
+    EXPECT_EQ(r.exitCode, 2) << scene << r.err;
+    EXPECT_NE(r.err.find("chose none of episode"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--mission " + std::string(scene == std::string("3") ? "2" : "1") + ":0"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_EQ(readAll(log).find("window, API "), std::string::npos);
+
+  // Missions that do not exist, in both fronts; and a mission with a scene of its own.
+  struct Bad {
+    std::vector<std::string> args;
+    std::string errPart;
+  };
+  const Bad bad[] = {
+      {{"--mission", "4:0"}, "an episode from 1 to 3"},
+      {{"--mission", "0:0"}, "an episode from 1 to 3"},
+      {{"--mission", "1:-1"}, "a mission from 0"},
+      {{"--mission", "1"}, "EPISODE:N"},
+      {{"--mission", "1:2x"}, "EPISODE:N"},
+      {{"--mission", "1:20"}, "episode 1 has missions 0 to 19, not 20"},
+      {{"--mission", "3:10"}, "episode 3 has missions 0 to 9, not 10"},
+  };
+  for (const Bad& b : bad) {
+    for (bool headless : {false, true}) {
+      std::vector<std::string> args = b.args;
+      if (headless) args.insert(args.begin(), "--headless");
+      const CliRun r = headless ? run(args, home) : clientRun(args);
+      EXPECT_EQ(r.exitCode, 2) << joined(args) << r.err;
+      EXPECT_NE(r.err.find(b.errPart), std::string::npos) << joined(args) << r.err;
+    }
+  }
+  const CliRun both = clientRun({"--mission", "1:0", "--scene", "arena"});
+  EXPECT_EQ(both.exitCode, 2);
+  EXPECT_NE(both.err.find("drop --scene"), std::string::npos) << both.err;
+
+  // Headless: the keys the menu writes for episode 2's mission 7, its scene with that mission's
+  // soldiers up, and one line of the log that says so.
+  const CliRun h = run(
+      {"--headless", "--mission", "2:7", "--prefs", store.string(), "--script", script.string()},
+      home);
+  EXPECT_EQ(h.exitCode, 0) << h.err;
+  std::vector<nlohmann::json> answers;
+  std::istringstream lines(h.out);
+  for (std::string line; std::getline(lines, line);) answers.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(answers.size(), 6u) << h.out;
+  EXPECT_EQ(answers[0]["value"], "episode2");
+  EXPECT_EQ(answers[1]["value"], 2);
+  EXPECT_EQ(answers[2]["value"], 7);
+  EXPECT_EQ(answers[3]["value"], 1) << "the mode index of episode 2";
+  EXPECT_GT(answers[4]["value"].get<int>(), 0) << "soldiers to beat";
+  EXPECT_EQ(answers[5]["value"], true);
+  EXPECT_NE(
+      h.err.find("mission: episode 2 mission 7 chosen as the menu chooses it (\"SelectedMode\" "
+                 "1, \"episode\" 2, \"nextlevel_load_epi_2\" 7); loading episode2\n"),
+      std::string::npos)
+      << h.err;
+
+  // The client: episode 1's first mission, and the same store's choice then plays by name.
+  const CliRun c = clientRun({"--mission", "1:0"});
+  EXPECT_EQ(c.exitCode, 0) << c.err;
+  EXPECT_NE(readAll(log).find("\"nextlevel_load\" 0); loading episode1"), std::string::npos)
+      << readAll(log);
+  const CliRun again = clientRun({"--scene", "episode1"});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
 }
 
 TEST(RunnerCli, TheHeadlessDemoPlaysTheFirstMissionToItsClearAndTellsTheStory) {

@@ -1,11 +1,13 @@
 // requires: sl_game
 // Episode 1's lessons through the real binary's console: a fresh store shows each of the five
-// once and records it when it ends; a second run on the same store shows none.
+// once and records it when it ends; a second run on the same store shows none; a death in the
+// first lesson ends its slow motion.
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -71,6 +73,34 @@ TEST(RunnerTutorial, EachLessonShowsOnceAndNeverAgain) {
       EXPECT_EQ(shown, false) << l.prompt << " shows again";
   for (const auto& s : w["get time.scale"]) EXPECT_EQ(s, 1.0);
   EXPECT_EQ(w["get TutorialScript.MoveHandLevel1.active"].front(), false);
+}
+
+TEST(RunnerTutorial, ADeathInTheFirstLessonBringsTheFailPanelAtItsOwnDelay) {
+  TempDir dir;
+  const auto script = dir.write("death.console",
+                                "run 2\n"
+                                "aim @Missions/Mission00/Enemy01/Body/Torso\n"
+                                "frames 2\n"
+                                "get time.scale\n"
+                                "damage @Player 1000 from=@Missions/Mission00/Enemy01\n"
+                                "until @FailPanel.active == true max=10\n"
+                                "get time.scale\n");
+  const std::string cmd = std::string(SL_STRIKELINE_BIN) + " --headless --mission 1:0 --prefs " +
+                          (dir.path() / "p.sqlite3").string() + " --script " + script.string() +
+                          " --log " + (dir.path() / "log.txt").string();
+  std::FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::vector<nlohmann::json> a;
+  char buf[1 << 16];
+  while (std::fgets(buf, sizeof buf, p)) a.push_back(nlohmann::json::parse(buf));
+  EXPECT_EQ(pclose(p), 0);
+  ASSERT_EQ(a.size(), 7u);
+  EXPECT_NEAR(a[3]["value"].get<double>(), 0.1, 1e-6) << "the lesson runs when the player dies";
+  ASSERT_EQ(a[5]["ok"], true) << a[5];
+  // Three seconds of real time at 60 frames a second, not the lesson's slowed ones.
+  EXPECT_LE(a[5]["frames"].get<int>(), 210) << a[5];
+  EXPECT_GE(a[5]["frames"].get<int>(), 150) << a[5];
+  EXPECT_EQ(a[6]["value"], 1.0);
 }
 
 }  // namespace

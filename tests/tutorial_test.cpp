@@ -1,12 +1,14 @@
 // requires: sl_game
 // The five lessons of episode 1 in the real scene: the first frame's layout, the two slowed
 // lessons started by aiming at an enemy, the three timed ones, the keys that end them for good,
-// missions 17 to 19, and the speed the game is left at when a lesson is interrupted.
+// missions 17 to 19, the speed the game is left at when a lesson is interrupted, and a dead
+// player, whom no lesson slows.
 
 #include <gtest/gtest.h>
 
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "player/player_character.h"
 #include "soldiers/soldier_health.h"
 #include "support/mission_app.h"
 #include "tutorial/tutorial_script.h"
@@ -36,6 +38,13 @@ class Tutorial : public ::testing::Test {
     m.step(2);  // the weapon raises the signal; the lesson starts on the next frame
   }
   float scale() { return m.world().time().timeScale; }
+  void kill() { m.world().findObjectOfType<PlayerCharacter>()->ApplyDamage(1000); }
+  /// Real seconds, in frames, until the fail panel shows; -1 when it has not after 10.
+  double untilFailPanel() {
+    for (int f = 0; f <= 600; ++f, m.step())
+      if (shown(m.gm().level_fail)) return f / 60.0;
+    return -1;
+  }
 };
 
 TEST_F(Tutorial, TheFirstLessonLaysOutMissionZeroAndSlowsTheFirstShot) {
@@ -153,6 +162,38 @@ TEST_F(Tutorial, AnInterruptedSlowLessonLeavesNoSlowMotionBehind) {
   m.step(2);
   EXPECT_EQ(m.world().activeSceneName(), "main_menu");
   EXPECT_EQ(scale(), 1);
+}
+
+TEST_F(Tutorial, ADeadPlayerIsNeverSlowedAndTheFailPanelComesAtItsOwnDelay) {
+  struct Row {
+    int mission;
+    bool lessonFirst;  // the slowed lesson is running when the player dies
+    Ref<GameObject> TutorialScript::*prompt;
+  };
+  for (Row r : {Row{0, false, &TutorialScript::Lvl1shoot}, Row{0, true, &TutorialScript::Lvl1shoot},
+                Row{4, true, &TutorialScript::level5grnade}}) {
+    SCOPED_TRACE("mission " + std::to_string(r.mission) + (r.lessonFirst ? ", lesson first" : ""));
+    for (const SavedKey* k : keys::tutorials) m.set(*k, 0);
+    WeaponHookState::level_1 = WeaponHookState::level_4 = false;
+    if (r.mission == 4) m.set(keys::Tutorials1, 1);
+    play(r.mission);
+    m.run(2);
+    if (r.lessonFirst) {
+      for (int i = 0; i < 180 && !shown(tut().*r.prompt); ++i) aim();
+      ASSERT_FLOAT_EQ(scale(), 0.1f);
+      m.run(0.5);
+    }
+    kill();
+    if (!r.lessonFirst) aim();  // the dead player's gun still rests on the enemy
+    m.step();
+    EXPECT_EQ(scale(), 1) << "no slow motion for the dead";
+    if (!r.lessonFirst) {
+      EXPECT_FALSE(shown(tut().*r.prompt)) << "no lesson starts";
+    }
+    const double failAfter = untilFailPanel();
+    EXPECT_GT(failAfter, 2.5);
+    EXPECT_LT(failAfter, 3.5) << "three seconds after the death, as without a lesson";
+  }
 }
 
 }  // namespace

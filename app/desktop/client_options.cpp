@@ -36,6 +36,8 @@ const char* clientUsage() {
          "  --size WxH            window size this run, each side 64 to 16384\n"
          "  --scene N|NAME        start in this build position or scene (default: 0, the "
          "splash)\n"
+         "  --mission E:N         play mission N of episode E (1:0 is the first), as the menu "
+         "starts it\n"
          "  --prefs PATH          saved progress (default "
          "~/.local/share/strikeline/prefs.sqlite3)\n"
          "  --log FILE            application log (default "
@@ -107,6 +109,11 @@ bool parseClientOptions(int argc, const char* const* argv, ClientOptions& out, s
         return false;
       }
       out.scene = v;
+    } else if (a == "--mission") {
+      if (!value(v)) return false;
+      MissionChoice c;
+      if (!parseMissionChoice(v, c, error)) return false;
+      out.mission = c;
     } else if (a == "--prefs") {
       if (!value(v)) return false;
       out.prefs = std::string(v);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/mission_start.h"
+
 namespace sl {
 
 /// What the command line asked for; unset values fall back to the player's settings.
@@ -30,6 +32,8 @@ struct ClientOptions {
   bool gles = false;
   /// Every log line on the terminal too, not only warnings and errors.
   bool verbose = false;
+  /// `--mission EPISODE:N`: start that mission as the menu does (instead of a --scene).
+  std::optional<MissionChoice> mission;
   /// Thumb controls on or off; unset: on when SDL reports a touch screen.
   std::optional<bool> touch;
   bool help = false;

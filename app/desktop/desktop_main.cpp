@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "common/application.h"
+#include "common/mission_start.h"
 #include "common/stop_signals.h"
 #include "common/user_paths.h"
 #include "desktop/client_options.h"
@@ -116,8 +117,23 @@ int runDesktopMain(int argc, char** argv) {
                    (app.world().contentDir() / "build.json").c_str());
       return 1;
     }
-    if (startSceneIndex(opt.scene, names, error) < 0) {
+    const int startIndex = startSceneIndex(opt.scene, names, error);
+    if (startIndex < 0) {
       std::fprintf(stderr, "strikeline: --scene %s: %s\n", opt.scene.c_str(), error.c_str());
+      return 2;
+    }
+    // A mission chosen on the command line is started as the menu starts it; a mission scene
+    // named on its own plays what the store chose, and without a choice it would be empty.
+    if (opt.mission) {
+      const int index = opt.scene.empty() ? startMission(app, *opt.mission, error) : -1;
+      if (index < 0) {
+        if (!opt.scene.empty()) error = "--mission starts in its episode's scene; drop --scene";
+        std::fprintf(stderr, "strikeline: %s\n", error.c_str());
+        return 2;
+      }
+      opt.scene = std::to_string(index);
+    } else if (const std::string why = unchosenMission(app, startIndex); !why.empty()) {
+      std::fprintf(stderr, "strikeline: --scene %s: %s\n", opt.scene.c_str(), why.c_str());
       return 2;
     }
     DesktopClient client(app, opt, program);

@@ -12,6 +12,7 @@ namespace sl {
 namespace {
 // How much a button that cannot be pressed fades, with everything drawn on it.
 constexpr float kDimmed = 0.4f;
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // Clip-space position of a world point; w is the distance along the camera's forward.
 struct Clip {
@@ -129,7 +130,7 @@ void UiLayout::build(const World& world, int width, int height, const CameraView
       // scale.
       root = {0, 0, windowW_ / scale_, windowH_ / scale_};
     }
-    walk(p.canvas->gameObject(), root, Affine{}, 1);
+    walk(p.canvas->gameObject(), root, Affine{}, 1, false);
   }
   current_ = nullptr;
 }
@@ -146,7 +147,8 @@ bool UiLayout::toWindow(const Vec2& p, Vec2& out) const {
   return true;
 }
 
-void UiLayout::walk(GameObject& o, const Local& parent, const Affine& parentAffine, float alpha) {
+bool UiLayout::walk(GameObject& o, const Local& parent, const Affine& parentAffine, float alpha,
+                    bool inButton) {
   Local r = parent;
   Vec2 pivot{0.5f, 0.5f};
   const bool isCanvas = o.getComponent<Canvas>() != nullptr;
@@ -196,17 +198,32 @@ void UiLayout::walk(GameObject& o, const Local& parent, const Affine& parentAffi
   e.button = live(o.getComponent<Button>());
   if (e.button && !e.button->interactable) alpha *= kDimmed;
   e.alpha = alpha;
+  // Pressable things take the pointer: a button, dimmed or not, and the images drawn on one
+  // (they pass the click to it). So does an image marked for it. Everything else is drawn over
+  // the view without standing in its way: flashes, markers, labels, boxes.
+  e.takesPointer =
+      e.button || (e.image && (e.image->takesPointer || (inButton && e.image->color.a > 0)));
   // A corner behind the camera cannot be projected; the element is left out.
-  if (seen && (e.text || e.image || e.button)) elements_.push_back(e);
+  std::size_t index = elements_.size();
+  if (seen && (e.text || e.image || e.button))
+    elements_.push_back(e);
+  else
+    index = kNone;
+  bool holdsButton = e.button != nullptr;
   for (GameObject* ch : o.children())
-    if (ch->activeInHierarchy()) walk(*ch, r, affine, alpha);
+    if (ch->activeInHierarchy())
+      holdsButton = walk(*ch, r, affine, alpha, inButton || e.button) || holdsButton;
+  // The backdrop of a panel or a page holds its buttons: it keeps the clicks from what lies
+  // beneath it, and the view under it is not open.
+  if (index != kNone && holdsButton && e.image && e.image->color.a > 0)
+    elements_[index].takesPointer = true;
+  return holdsButton;
 }
 
 const UiElement* UiLayout::topAt(float x, float y) const {
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
     if (it->inWorld) continue;  // scene panels never stand in the way of the player's clicks
-    const bool takesClicks = it->button || (it->image && it->image->color.a > 0);
-    if (!takesClicks) continue;
+    if (!it->takesPointer) continue;
     if (it->turned ? quadContains(it->quad, x, y) : it->rect.contains(x, y)) return &*it;
   }
   return nullptr;

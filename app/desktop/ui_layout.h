@@ -42,6 +42,10 @@ struct UiElement {
   bool turned = false;
   /// On a canvas drawn in the scene (never takes clicks; `rect` is the bounding box).
   bool inWorld = false;
+  /// A click or a touch that lands on it stops there: a button, an image drawn on one, the
+  /// backdrop of a panel that holds buttons, an image marked `takesPointer`. Decorations
+  /// (flashes, markers, labels, boxes, images without a button) let it through to the view.
+  bool takesPointer = false;
 };
 
 /// True when `e` fills its whole unturned rectangle at full opacity, so that nothing drawn
@@ -68,11 +72,12 @@ class UiLayout {
   void clear() { elements_.clear(); }
   /// The elements in drawing order (later ones on top).
   const std::vector<UiElement>& elements() const { return elements_; }
-  /// The button that a click at (x, y) reaches: the topmost image or button under the point,
-  /// then up its parents to a button. Null when nothing there takes clicks. The button may not
-  /// be clickable; a dimmed button still blocks what lies beneath it.
+  /// The button that a click at (x, y) reaches: the topmost element under the point that
+  /// takes the pointer, then up its parents to a button. Null when nothing there takes it. The
+  /// button may not be clickable; a dimmed button still blocks what lies beneath it.
   Button* buttonAt(float x, float y) const;
-  /// True when an image or button lies under (x, y).
+  /// True when an element that takes the pointer lies under (x, y): a click there is not one
+  /// on the view, whatever decorations are drawn over it.
   bool covers(float x, float y) const;
 
  private:
@@ -93,7 +98,9 @@ class UiLayout {
   // Canvas reference pixels to window pixels for the canvas being laid out; false when the
   // point cannot be seen (behind the camera).
   bool toWindow(const Vec2& p, Vec2& out) const;
-  void walk(GameObject& o, const Local& parent, const Affine& parentAffine, float alpha);
+  // Lays out `o` and what it holds; true when a live button is among them.
+  bool walk(GameObject& o, const Local& parent, const Affine& parentAffine, float alpha,
+            bool inButton);
   const UiElement* topAt(float x, float y) const;
 
   std::vector<Placed> canvases_;

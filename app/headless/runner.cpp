@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/application.h"
+#include "common/mission_start.h"
 #include "common/stop_signals.h"
 #include "common/user_paths.h"
 #include "headless/console.h"
@@ -47,6 +49,8 @@ void help() {
       "  --memory MB        the device's memory, as the console's device command sets it\n"
       "  --os TEXT          the device's operating system text\n"
       "  --network KIND     the device's network: none, carrier or lan\n"
+      "  --mission E:N      start in mission N of episode E (1:0 is the first), as the menu "
+      "does\n"
       "  --help, -h         this text\n"
       "Commands: type help, or see docs/console.md.\n",
       stdout);
@@ -56,7 +60,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: strikeline --headless [--script FILE] [--prefs PATH] [--seed N] "
                "[--dt SECONDS] [--log FILE] [--content DIR] [--memory MB] [--os TEXT] "
-               "[--network none|carrier|lan]\n");
+               "[--network none|carrier|lan] [--mission E:N]\n");
 }
 
 }  // namespace
@@ -68,6 +72,7 @@ int runHeadlessMain(int argc, char** argv) {
   double dt = 1.0 / 60.0;
   std::string script;
   std::vector<std::string> deviceArgs;  // applied through the console's own device command
+  std::optional<MissionChoice> mission;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--headless") continue;
@@ -109,6 +114,15 @@ int runHeadlessMain(int argc, char** argv) {
                      v.c_str());
         return 2;
       }
+    } else if (a == "--mission") {
+      if (!value(v)) return usage(), 2;
+      MissionChoice c;
+      std::string error;
+      if (!parseMissionChoice(v, c, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+      }
+      mission = c;
     } else if (a == "--memory" || a == "--os" || a == "--network") {
       if (!value(v)) return usage(), 2;
       deviceArgs.push_back(a.substr(2) + "=" + v);
@@ -162,6 +176,21 @@ int runHeadlessMain(int argc, char** argv) {
     if (!answer || answer->rfind("{\"ok\":true", 0) != 0) {
       std::fprintf(stderr, "bad device flags: %s\n", answer ? answer->c_str() : "");
       return 2;
+    }
+  }
+  if (mission) {
+    // The script then starts in the mission's first frame, as after `load`.
+    std::string error;
+    const int index = startMission(app, *mission, error);
+    if (index < 0) {
+      std::fprintf(stderr, "--mission: %s\n", error.c_str());
+      return 2;
+    }
+    const std::optional<std::string> answer = console.execute("load " + std::to_string(index));
+    if (!answer || answer->rfind("{\"ok\":true", 0) != 0) {
+      std::fprintf(stderr, "--mission: the mission's scene did not load: %s\n",
+                   answer ? answer->c_str() : "");
+      return 1;
     }
   }
   gStarted = 1;

@@ -148,7 +148,8 @@ void Image::describe(TypeBuilder<Image>& t) {
   t.field("sprite", &Image::sprite)
       .field("color", &Image::color)
       .field("fillAmount", &Image::fillAmount)
-      .field("fillMethod", &Image::fillMethod);
+      .field("fillMethod", &Image::fillMethod)
+      .field("takesPointer", &Image::takesPointer);
 }
 
 void Button::describe(TypeBuilder<Button>& t) {

@@ -22,14 +22,15 @@ struct SavedKey {
 
 namespace keys {
 // Progress: the next mission of each episode, cleared counts, play-next markers.
-inline constexpr SavedKey nextlevel_load{"nextlevel_load", "mission of episode 1 to load next",
-                                         "menu mission buttons; game_manager.Next_level"};
-inline constexpr SavedKey nextlevel_load_epi_2{"nextlevel_load_epi_2",
-                                               "mission of episode 2 to load next",
-                                               "menu mission buttons; game_manager.Next_level_2"};
-inline constexpr SavedKey nextlevel_load_epi_3{"nextlevel_load_epi_3",
-                                               "mission of episode 3 to load next",
-                                               "menu mission buttons; game_manager.Next_level_3"};
+inline constexpr SavedKey nextlevel_load{
+    "nextlevel_load", "mission of episode 1 to load next",
+    "menu mission buttons; game_manager.Next_level; --mission"};
+inline constexpr SavedKey nextlevel_load_epi_2{
+    "nextlevel_load_epi_2", "mission of episode 2 to load next",
+    "menu mission buttons; game_manager.Next_level_2; --mission"};
+inline constexpr SavedKey nextlevel_load_epi_3{
+    "nextlevel_load_epi_3", "mission of episode 3 to load next",
+    "menu mission buttons; game_manager.Next_level_3; --mission"};
 inline constexpr SavedKey level_clear{"level_clear", "episode-1 missions cleared in order",
                                       "game_manager.level_clear"};
 inline constexpr SavedKey level_clear_2{"level_clear_2", "episode-2 missions cleared in order",
@@ -48,9 +49,9 @@ inline constexpr SavedKey Episode2{"Episode2", "2: episode 2 is open",
                                    "game_manager.level_clear (episode-1 mission 19)"};
 // Selection.
 inline constexpr SavedKey episode{"episode", "episode to play: 1, 2 or 3 (deleted by mode3)",
-                                  "menu_manger.Select_menuitem, mode3, mode4"};
+                                  "menu_manger.Select_menuitem, mode3, mode4; --mission"};
 inline constexpr SavedKey SelectedMode{"SelectedMode", "mode picked on the mode screen: 1 to 3",
-                                       "menu_manger.SelectedMode"};
+                                       "menu_manger.SelectedMode; --mission"};
 // Coins and guns.
 inline constexpr SavedKey Dollars{"Dollars", "coin balance",
                                   "mission clears, DoublingCoins, coin video, BuyButton"};

@@ -3,6 +3,8 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "level/game_manager.h"
+#include "player/player_character.h"
 #include "progress/saved_keys.h"
 #include "progress/scene_refs.h"
 #include "progress/shared_statics.h"
@@ -28,6 +30,13 @@ PrefStore* TutorialScript::store() const {
 void TutorialScript::start() {
   Checkk = false;
   if (MissionStatics::level_number == 0) progress::set(store(), keys::Fire, 1);
+  player_ = world().findObjectOfType<PlayerCharacter>();
+}
+
+bool TutorialScript::playerDown() const {
+  const PlayerCharacter* p = player_.get();
+  const game_manager* gm = MissionStatics::instance.get();
+  return (p && p->dead()) || (gm && gm->failShown);
 }
 
 void TutorialScript::update() {
@@ -35,7 +44,21 @@ void TutorialScript::update() {
     laidOut_ = true;
     layout();
   }
+  // A dead player's fail panel comes at its own delay, in game time: a lesson's slow motion
+  // would hold it back ten times as long.
+  if (slowed_ && playerDown()) endSlowMotion();
   triggers();
+}
+
+void TutorialScript::slowMotion() {
+  slowed_ = true;
+  world().setTimeScale(kSlowMotion);
+}
+
+void TutorialScript::endSlowMotion() {
+  if (!slowed_) return;
+  slowed_ = false;
+  world().setTimeScale(1);
 }
 
 void TutorialScript::layout() {
@@ -74,13 +97,15 @@ void TutorialScript::layout() {
 }
 
 void TutorialScript::triggers() {
-  if (Checkk) return;
+  // Nothing is taught to a dead player or over the fail panel; a lesson not started is not
+  // recorded, so it shows on the next try.
+  if (Checkk || playerDown()) return;
   PrefStore* s = store();
   const int mission = MissionStatics::level_number;
   if (WeaponHookState::level_1) {
     Checkk = true;
     show(MoveHandLevel1, false);
-    world().setTimeScale(kSlowMotion);
+    slowMotion();
     show(ArrowAnimtOfirebtn, true);
     show(Lvl1shoot, true);
     startSequence(Level1(), "Level1");
@@ -101,7 +126,7 @@ void TutorialScript::triggers() {
     startSequence(Level4(), "Level4");
   } else if (WeaponHookState::level_4) {
     Checkk = true;
-    world().setTimeScale(kSlowMotion);
+    slowMotion();
     show(level5grnade, true);
     show(ArrowanimGrnadThorw, true);
     startSequence(Level5(), "Level5");
@@ -114,7 +139,7 @@ Sequence TutorialScript::Level1() {
   show(ArrowAnimtOfirebtn, false);
   show(Lvl1shoot, false);
   progress::set(store(), keys::Tutorials1, 1);
-  world().setTimeScale(1);
+  endSlowMotion();
 }
 
 Sequence TutorialScript::Level2() {
@@ -144,7 +169,7 @@ Sequence TutorialScript::Level5() {
   WeaponHookState::level_4 = false;
   show(level5grnade, false);
   progress::set(store(), keys::Tutorials5, 1);
-  world().setTimeScale(1);
+  endSlowMotion();
 }
 
 void TutorialScript::describe(TypeBuilder<TutorialScript>& t) {

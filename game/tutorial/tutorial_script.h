@@ -13,6 +13,7 @@
 namespace sl {
 
 class GameObject;
+class PlayerCharacter;
 class PrefStore;
 
 class TutorialScript : public Component {
@@ -57,7 +58,16 @@ class TutorialScript : public Component {
   PrefStore* store() const;
   void layout();
   void triggers();
+  /// The player is dead or the mission failed.
+  bool playerDown() const;
+  /// A slowed lesson's speed, and normal speed again unless something else took it since
+  /// (the player's death already did).
+  void slowMotion();
+  void endSlowMotion();
   bool laidOut_ = false;
+  /// This scene's lesson slowed the game and has not given the speed back yet.
+  bool slowed_ = false;
+  Ref<PlayerCharacter> player_;
 };
 
 }  // namespace sl

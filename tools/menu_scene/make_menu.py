@@ -333,12 +333,15 @@ def gun_grid_page():
                                 anchor=(0.5, 0), pivot=(0.5, 0), offset=(0, 14),
                                 size=(w, 30), color=GOLD)])]
         if k > 0:
-            # Drawn over the card and not a child of its button, so that a locked gun cannot
-            # be clicked in the client; the refresh hides it once the gun is owned.
-            kids.append(image("Lock", [0.02, 0.02, 0.03, 0.78], size=(w, 250), children=[
+            # Drawn over the card and not a child of its button, and marked to take the
+            # pointer, so that a locked gun cannot be clicked in the client; the refresh hides
+            # it once the gun is owned.
+            lock = image("Lock", [0.02, 0.02, 0.03, 0.78], size=(w, 250), children=[
                 text("Label", "LOCKED", 34, offset=(0, 10), size=(w, 44), color=RED),
                 text("Hint", "Buy it in the gun shop", 20, offset=(0, -30), size=(w, 30),
-                     color=MUTED)]))
+                     color=MUTED)])
+            lock["components"][1]["takesPointer"] = True
+            kids.append(lock)
         cells.append(group("Gun%d" % (k + 1), kids, size=(w, 250),
                            offset=(x0 + k * (w + gap), -10)))
     return page(5, "ARMORY", [

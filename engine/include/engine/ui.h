@@ -72,6 +72,11 @@ class Image : public Component {
   Color color{1, 1, 1, 1};
   float fillAmount = 1;
   std::string fillMethod = "horizontal";
+  /// Takes pointer input (a click or a touch stops on it) though nothing in it can be pressed:
+  /// a lock drawn over a button. Off by default: only what a player can press takes the pointer
+  /// (a button, the images on it, a panel's backdrop around its buttons); every other image is
+  /// a decoration that a click on the view goes through.
+  bool takesPointer = false;
 
   /// Its fields under the names scene files use.
   static void describe(TypeBuilder<Image>& t);
