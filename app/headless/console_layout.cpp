@@ -144,10 +144,21 @@ void addLayoutCommands(Console& con) {
               el.rect.x + el.rect.w > safe.x + safe.w + kSlack ||
               el.rect.y + el.rect.h > safe.y + safe.h + kSlack)
             offscreen.push_back({{"path", path}, {"rect", rectJson(el.rect)}});
-          // A banner takes a click before the interface does.
+          // A page or panel drawn over the whole control puts it out of play on purpose.
+          bool outOfPlay = false;
+          for (auto it = els.rbegin(); it != els.rend() && &*it != &el && !outOfPlay; ++it) {
+            if (it->inWorld || it->button || !it->image || it->image->color.a <= 0) continue;
+            if (inside(it->object, el.object)) continue;
+            const PixelRect& t = it->rect;
+            outOfPlay = t.x <= el.rect.x + kSlack && t.y <= el.rect.y + kSlack &&
+                        t.x + t.w >= el.rect.x + el.rect.w - kSlack &&
+                        t.y + t.h >= el.rect.y + el.rect.h - kSlack;
+          }
+          if (outOfPlay) continue;
+          // A banner takes a click before the interface does; any overlap counts, since a
+          // banner over a control's edge still takes the clicks there.
           bool underBanner = false;
           for (const Banner& b : banners) {
-            // Any overlap counts: a banner over a control's edge still takes the clicks there.
             const PixelRect& r = b.rect;
             if (r.x >= el.rect.x + el.rect.w - kSlack || el.rect.x >= r.x + r.w - kSlack ||
                 r.y >= el.rect.y + el.rect.h - kSlack || el.rect.y >= r.y + r.h - kSlack)
@@ -163,7 +174,8 @@ void addLayoutCommands(Console& con) {
           }
           if (underBanner) continue;
           // What a click at its centre reaches: the topmost element that takes clicks there.
-          // Its own face and what is drawn on it are the control itself.
+          // Its own face and what is drawn on it are the control itself; one over part of it
+          // leaves a control that shows and cannot be pressed.
           const UiElement* top = nullptr;
           for (auto it = els.rbegin(); it != els.rend() && !top; ++it) {
             if (it->inWorld) continue;

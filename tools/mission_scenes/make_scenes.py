@@ -533,7 +533,8 @@ def canvas(name, order, children, active=True, dim=None, extra=None):
     return o
 
 
-CARD = [0.07, 0.08, 0.1, 0.94]
+# Opaque, so that nothing beneath a panel shows through its text.
+CARD = [0.07, 0.08, 0.1, 1]
 GREY_BTN = (0.3, 0.32, 0.37, 0.95)
 GOLD = [0.98, 0.78, 0.22]
 RED = [0.95, 0.3, 0.25]
@@ -737,36 +738,38 @@ def fail_panel():
         *points_row("HeadshotPoints", "HEADSHOT POINTS", 95),
         *points_row("KillPoints", "KILL POINTS", 40),
         *points_row("Total", "TOTAL", -25, GOLD),
-        button("Restart", "RESTART", "restart_game", offset=(-150, -170), size=(260, 76)),
-        button("Home", "HOME", "home", offset=(150, -170), size=(260, 76), color=GREY_BTN),
+        # Narrow enough to stay clear of a medium rectangle in the bottom-left corner.
+        button("Restart", "RESTART", "restart_game", offset=(-125, -170), size=(230, 76)),
+        button("Home", "HOME", "home", offset=(125, -170), size=(230, 76), color=GREY_BTN),
     ], active=False, dim=[0.15, 0, 0, 0.55], extra=[{"type": "FailAnalytics"}])
 
 
 def clear_panel(next_op, gifts):
-    rows = [*points_row("KillPoints", "KILL POINTS", 110),
-            *points_row("HeadshotPoints", "HEADSHOT POINTS", 60)]
-    y = 10
+    rows = [*points_row("KillPoints", "KILL POINTS", 100),
+            *points_row("HeadshotPoints", "HEADSHOT POINTS", 55)]
+    y = 20
     if gifts:
         rows += points_row("GiftCoins", "GIFT COINS", 10)
-        y = -40
+        y = -25
     rows += points_row("Total", "TOTAL", y - 10, GOLD)
     # Three stars come up one after another each time the panel opens.
     stars = []
     for i in range(3):
         star = image("Star%d" % (i + 1), GOLD + [1],
-                     size=(34, 34), offset=(-60 + 60 * i, 152))
+                     size=(34, 34), offset=(-60 + 60 * i, 145))
         star["active"] = False
         stars.append(star)
     return canvas("ClearPanel", 32, [
-        card(560, 720),
-        text("Title", "MISSION COMPLETE", 60, offset=(0, 205), size=(700, 80), color=GREEN),
+        card(480, 720),
+        text("Title", "MISSION COMPLETE", 60, offset=(0, 195), size=(700, 80), color=GREEN),
         *stars,
         *rows,
-        button("Next", "NEXT", next_op, offset=(-230, -200), size=(200, 76)),
-        button("DoubleReward", "DOUBLE REWARD", "DoublingCoins", offset=(0, -200),
+        # High enough to stay clear of a medium rectangle in the bottom-left corner.
+        button("Next", "NEXT", next_op, offset=(-230, -100), size=(200, 76)),
+        button("DoubleReward", "DOUBLE REWARD", "DoublingCoins", offset=(0, -100),
                size=(230, 76), color=(0.85, 0.63, 0.14, 0.95), label_color=[0.1, 0.08, 0.02],
                font=26),
-        button("Home", "HOME", "home", offset=(230, -200), size=(200, 76), color=GREY_BTN),
+        button("Home", "HOME", "home", offset=(230, -100), size=(200, 76), color=GREY_BTN),
     ], active=False, dim=[0, 0.05, 0.02, 0.55],
        extra=[{"type": "CompleteAnalytics"},
               {"type": "stars", "star1": "ClearPanel/Star1", "star2": "ClearPanel/Star2",
