@@ -160,10 +160,10 @@ TEST_F(LayoutScene, NamesTheControlUnderABannerAndTheOneUnderAPanel) {
   ASSERT_EQ(j["offscreen"].size(), 1u) << j.dump();
   EXPECT_EQ(j["offscreen"][0]["path"], "Canvas/Back");
   EXPECT_TRUE(j["overflow"].empty());
-  // Banners keep their pixel size and the control grows with the screen: still under it.
+  // A wide screen holds fewer reference pixels upward: there the control is past the top edge.
   const nlohmann::json wide = con.run("layout 2340x1080");
-  ASSERT_FALSE(wide["covered"].empty()) << wide.dump();
-  EXPECT_EQ(wide["covered"][0]["path"], "Canvas/Shop");
+  ASSERT_EQ(wide["offscreen"].size(), 2u) << wide.dump();
+  EXPECT_EQ(wide["offscreen"][0]["path"], "Canvas/Shop");
 }
 
 TEST_F(LayoutScene, ALabelLongerThanItsBoxOverflowsWhereOneThatFitsDoesNot) {
