@@ -111,8 +111,11 @@ bool DesktopClient::open(std::string& error) {
     // The atlas keeps the bytes and frees them with its own allocator.
     void* data = IM_ALLOC(fontBytes.size());
     std::memcpy(data, fontBytes.data(), fontBytes.size());
-    labelFont_ =
-        io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(fontBytes.size()), kLabelFontPixels);
+    // Latin-1 and the star the mission clear panel shows; engine/src/label_font_advances.cpp
+    // measures the same glyphs for the headless layout check.
+    static const ImWchar kLabelGlyphs[] = {0x0020, 0x00ff, 0x2605, 0x2605, 0};
+    labelFont_ = io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(fontBytes.size()),
+                                                kLabelFontPixels, nullptr, kLabelGlyphs);
   }
   if (!labelFont_) {
     app_.log().warn("desktop: cannot use the label font \"" + config_.font + "\" (" + fontError +

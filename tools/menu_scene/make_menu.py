@@ -261,8 +261,9 @@ def gun_choice_page():
 
 
 def episode_page():
+    # As wide as its button, so that it breaks into two even lines under it.
     lock_note = text("Note", "Clear all 20 missions of episode 1 to open episode 2", 22,
-                     anchor=(0.5, 0), pivot=(0.5, 1), offset=(0, -10), size=(480, 60),
+                     anchor=(0.5, 0), pivot=(0.5, 1), offset=(0, -10), size=(380, 60),
                      color=MUTED)
     return page(2, "CHOOSE EPISODE", [
         back([call("Back_Button")], "MENU"),
@@ -392,7 +393,7 @@ def coin_page():
             button("Cross_Button", "X", [call("Back_Button")], anchor=(1, 1), pivot=(1, 1),
                    offset=(-8, -8), size=(56, 56), color=RED_BTN, font=32),
         ]),
-    ], active=False, backdrop=DIM)
+    ], active=False, backdrop=[0.07, 0.09, 0.12, 1])  # opaque: the gun panel's title is beneath
     return canvas("CoinPage", 15, [o], dim=None)
 
 

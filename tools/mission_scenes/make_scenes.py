@@ -602,7 +602,8 @@ def hud(timer_text, death_caption="FailPanel/Reason"):
     return canvas("HUD", 0, [
         *feedback(),
         text("Crosshair", "+", 34, size=(40, 40)),
-        ammo_box((-36, 224)),
+        # Above the room the lessons' pointers take over the mode button.
+        ammo_box((-36, 300)),
         image("TimerBox", [0.05, 0.06, 0.08, 0.7], anchor=(0, 1), pivot=(0, 1),
               offset=(20, -20), size=(200, 78), children=[
                   text("Caption", "TIME", 20, anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -4),
@@ -755,9 +756,9 @@ def clear_panel(next_op, gifts):
     # Three stars come up one after another each time the panel opens.
     stars = []
     for i in range(3):
-        star = image("Star%d" % (i + 1), GOLD + [1],
-                     size=(34, 34), offset=(-60 + 60 * i, 145))
-        star["active"] = False
+        # The label font's star glyph, which the client puts in its atlas.
+        star = text("Star%d" % (i + 1), "\u2605", 44, size=(48, 48),
+                    offset=(-60 + 60 * i, 142), color=GOLD, active=False)
         stars.append(star)
     return canvas("ClearPanel", 32, [
         card(480, 720),
@@ -843,12 +844,12 @@ def tutorial_canvas(with_component=True):
     items = [
         hand,
         # Where the fire control sits on a phone: the bottom right, above the mode buttons.
-        arrow("ArrowAnimtOfirebtn", (1, 0), (-80, 236), -55),
+        arrow("ArrowAnimtOfirebtn", (1, 0), (-80, 236), -55, 70),
         prompt("Lvl1shoot", "SHOOT", "Left mouse button fires. Hit the enemy in your sights."),
         arrow("ArrowAnim_Movepad", (0, 0), (234, 175), 180),
         prompt("Level2ShootDrum", "MOVE",
                "W A S D walk, Shift sprints. Find a way to the enemies."),
-        arrow("ArrowAnim_AutoFire", (1, 0), (-139, 220), -90),
+        arrow("ArrowAnim_AutoFire", (1, 0), (-139, 220), -90, 70),
         prompt("level3Auto", "AUTOMATIC FIRE",
                "With AUTO on, your gun fires by itself while the sights rest on an enemy. "
                "Press it to switch."),
