@@ -422,6 +422,11 @@ void DesktopClient::handle(const SDL_Event& e) {
   }
 }
 
+void DesktopClient::interfaceSize(int& width, int& height) const {
+  width = height = 0;
+  if (window_) window_->windowSize(width, height);
+}
+
 void DesktopClient::draw(int width, int height) {
   World& w = app_.world();
   ViewSettings view;

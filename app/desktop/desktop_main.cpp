@@ -132,7 +132,9 @@ int runDesktopMain(int argc, char** argv) {
     if (up) {
       // The script starts from the booted scene (--scene or build position 0) and steps the
       // world without drawing; the window then goes on from where it left off.
-      const bool scriptOk = opt.script.empty() || script.run(app, kScriptStep, &gStop);
+      int sw = 0, sh = 0;
+      client.interfaceSize(sw, sh);
+      const bool scriptOk = opt.script.empty() || script.run(app, kScriptStep, &gStop, sw, sh);
       if (!client.stopSignalled()) code = client.run();
       // The picture is still taken, but a run that did not reach its state says so.
       if (code == 0 && !scriptOk) code = 1;

@@ -23,8 +23,6 @@ namespace {
 
 // Layout sums in floats; a text or a control this close to its edge fits.
 constexpr float kSlack = 0.5f;
-// The size a run without a window checks at.
-constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
 
 // Where a banner of the ad service shows on a width x height screen: its size's pixels at its
 // anchor position, as the client's ad overlay draws it.
@@ -95,7 +93,7 @@ void addLayoutCommands(Console& con) {
       "layout", "layout [WxH]",
       [&con](const std::vector<Token>& args, Console::Answer& out, std::string& e) {
         if (args.size() > 1) return false;
-        int width = kDefaultWidth, height = kDefaultHeight;
+        int width = con.screenWidth(), height = con.screenHeight();
         if (!args.empty() && !parseSize(args[0].text, width, height)) {
           e = "a screen size is WxH, 16 to 16384 pixels each way: " + args[0].text;
           return false;
