@@ -625,10 +625,12 @@ def hud(timer_text, death_caption="FailPanel/Reason"):
                             {"name": "Fill", "components": [
                                 STRETCH, {"type": "Image", "color": [0.3, 0.85, 0.35],
                                           "fillAmount": 1, "fillMethod": "horizontal"}]}])]),
+        # Below the crosshair with room to spare on every screen shape, and clear of the zoom
+        # control's corner.
         {"name": "Headshot", "active": False, "components": [
-            rect((0.5, 0.38), (560, 96)), {"type": "Image", "color": [0.1, 0.02, 0.02, 0.75]}],
+            rect((0.5, 0.36), (480, 80)), {"type": "Image", "color": [0.1, 0.02, 0.02, 0.75]}],
          "children": [{"name": "Label", "components": [
-             STRETCH, {"type": "Text", "text": "HEADSHOT", "fontSize": 72, "color": RED}]}]},
+             STRETCH, {"type": "Text", "text": "HEADSHOT", "fontSize": 60, "color": RED}]}]},
     ], extra=[player_hud(death_caption)])
 
 
