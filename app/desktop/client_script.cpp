@@ -69,8 +69,11 @@ bool ClientScript::open(const std::filesystem::path& file, std::string& error) {
   return true;
 }
 
-bool ClientScript::run(Application& app, double dt, const volatile std::sig_atomic_t* stop) {
+bool ClientScript::run(Application& app, double dt, const volatile std::sig_atomic_t* stop,
+                       int screenWidth, int screenHeight) {
   Console console(app, dt);
+  // The layout command checks the window's interface unless told another size.
+  if (screenWidth > 0 && screenHeight > 0) console.setScreenSize(screenWidth, screenHeight);
   console.setInterruptFlag(stop);
   Log& log = app.log();
   // The booted scene becomes active at the start of a frame: run it, as the console's own load

@@ -25,8 +25,10 @@ class ClientScript {
   /// writing each answer to the log; stops at the first failed command (or a line that cannot be
   /// read) with a line naming it. `stop` is a flag a signal handler raises (may be null): it is
   /// looked at between lines and between the frames a line steps, and a raised flag ends the
-  /// script there. False when a command failed.
-  bool run(Application& app, double dt, const volatile std::sig_atomic_t* stop = nullptr);
+  /// script there. `screenWidth` x `screenHeight` is the size the layout command checks by
+  /// default (the window's; 0 keeps the console's own). False when a command failed.
+  bool run(Application& app, double dt, const volatile std::sig_atomic_t* stop = nullptr,
+           int screenWidth = 0, int screenHeight = 0);
 
  private:
   std::filesystem::path file_;

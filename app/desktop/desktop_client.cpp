@@ -111,10 +111,12 @@ bool DesktopClient::open(std::string& error) {
     // The atlas keeps the bytes and frees them with its own allocator.
     void* data = IM_ALLOC(fontBytes.size());
     std::memcpy(data, fontBytes.data(), fontBytes.size());
-    // Latin-1 and the common punctuation (dashes, quotes, the ellipsis) of the client's notes.
-    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
+    // Latin-1, the common punctuation (dashes, quotes, the ellipsis) of the client's notes and
+    // the star the mission clear panel shows; engine/src/label_font_advances.cpp measures the
+    // Latin-1 glyphs and the star for the headless layout check.
+    static const ImWchar kLabelGlyphs[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2605, 0x2605, 0};
     labelFont_ = io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(fontBytes.size()),
-                                                kLabelFontPixels, nullptr, kRanges);
+                                                kLabelFontPixels, nullptr, kLabelGlyphs);
   }
   if (!labelFont_) {
     app_.log().warn("desktop: cannot use the label font \"" + config_.font + "\" (" + fontError +
@@ -419,6 +421,11 @@ void DesktopClient::handle(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void DesktopClient::interfaceSize(int& width, int& height) const {
+  width = height = 0;
+  if (window_) window_->windowSize(width, height);
 }
 
 void DesktopClient::draw(int width, int height) {

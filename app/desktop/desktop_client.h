@@ -52,6 +52,8 @@ class DesktopClient {
   bool open(std::string& error);
   /// Loads the scene the options name (build position 0 by default). False with `error`.
   bool boot(std::string& error);
+  /// The window's size in the coordinates the interface is laid out in (0 x 0 before open).
+  void interfaceSize(int& width, int& height) const;
   /// Runs one frame; false once the window was closed or the frame count reached.
   bool frame();
   /// Frames until the window closes or --frames is reached, then the screenshot and the timing

@@ -151,7 +151,9 @@ int runDesktopMain(int argc, char** argv) {
     if (up) {
       // The script starts from the booted scene (--scene or build position 0) and steps the
       // world without drawing; the window then goes on from where it left off.
-      const bool scriptOk = opt.script.empty() || script.run(app, kScriptStep, &gStop);
+      int sw = 0, sh = 0;
+      client.interfaceSize(sw, sh);
+      const bool scriptOk = opt.script.empty() || script.run(app, kScriptStep, &gStop, sw, sh);
       // The live console reads its commands between the window's frames, on this thread.
       std::unique_ptr<LiveConsole> live;
       if (opt.console) {

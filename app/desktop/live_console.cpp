@@ -25,6 +25,10 @@ LiveConsole::LiveConsole(Application& app, DesktopClient& client, int in, int an
     : app_(app), client_(client), in_(in), out_(answers) {
   console_ = std::make_unique<Console>(app_, kConsoleStep);
   console_->setInterruptFlag(stop);
+  // `layout` checks the interface at the window's size unless told another.
+  int width = 0, height = 0;
+  client_.interfaceSize(width, height);
+  if (width > 0 && height > 0) console_->setScreenSize(width, height);
   // The commands that run frames run the window's: drawn, with its input and its ad hold.
   console_->setFrameRunner([this] { return client_.frame(); },
                            [this] { return client_.clientTime(); });

@@ -51,6 +51,14 @@ class Console {
   World& world();
   const PathResolver& paths() const { return paths_; }
   double dt() const { return dt_; }
+  /// The screen the layout command checks by default: 1280 x 720 without a window, the
+  /// window's interface size in the desktop client.
+  void setScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+  }
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
   /// Runs one frame at the console's step; false, running none, once a stop was asked for.
   bool step();
   /// Real time as the console counts it: the world's, plus the frames a hold took.
@@ -91,6 +99,7 @@ class Console {
 
   Application& app_;
   double dt_;
+  int screenWidth_ = 1280, screenHeight_ = 720;
   PathResolver paths_;
   std::map<std::string, Command> commands_;
   bool quit_ = false;

@@ -143,7 +143,8 @@ def page(n, title, children, active, backdrop=None):
 
 
 def back(calls, label="BACK"):
-    return button("Back", label, calls, anchor=(0, 1), pivot=(0, 1), offset=(24, -22),
+    # Below the top corners, where the menu's banners show.
+    return button("Back", label, calls, anchor=(0, 1), pivot=(0, 1), offset=(24, -70),
                   size=(170, 60), color=DARK_BTN, font=28)
 
 
@@ -228,11 +229,14 @@ def main_page():
     ]
     promo = button("Promotion", "MORE GAMES", [
         {"target": "Canvas/Page0/Promotion", "component": "IconPromotions",
-         "op": "urls_btn_clicked"}], anchor=(0, 1), pivot=(0, 1), offset=(24, -22),
+         "op": "urls_btn_clicked"}], anchor=(0, 1), pivot=(0, 1), offset=(24, -70),
         size=(170, 90), color=(0.2, 0.3, 0.5, 0.95), font=22,
         extra=[{"type": "IconPromotions", "icon_sprite": "Canvas/Page0/Promotion",
                 "icons": [p[0] for p in PROMOTIONS], "urls": [p[1] for p in PROMOTIONS],
                 "time_to_change": 5, "urlPanel": "Notice"}])
+    # Across the whole page, so that the offers keep to its edges on a narrow screen.
+    shop_panels = group("ShopPanels", offers)
+    shop_panels["components"] = [STRETCH]
     return page(0, None, [
         {"name": "Main_Menu", "components": [STRETCH, {"type": "Image",
                                                        "color": [0.07, 0.09, 0.12, 1]}],
@@ -243,7 +247,7 @@ def main_page():
              size=(900, 110), color=GOLD),
         text("Subtitle", "MISSION STRIKE FORCE", 26, anchor=(0.5, 1), pivot=(0.5, 1),
              offset=(0, -148), size=(700, 36), color=MUTED),
-    ] + plays + bottom + [group("ShopPanels", offers, size=(1280, 720))] + [promo],
+    ] + plays + bottom + [shop_panels] + [promo],
         active=True)
 
 
@@ -257,8 +261,9 @@ def gun_choice_page():
 
 
 def episode_page():
+    # As wide as its button, so that it breaks into two even lines under it.
     lock_note = text("Note", "Clear all 20 missions of episode 1 to open episode 2", 22,
-                     anchor=(0.5, 0), pivot=(0.5, 1), offset=(0, -10), size=(480, 60),
+                     anchor=(0.5, 0), pivot=(0.5, 1), offset=(0, -10), size=(380, 60),
                      color=MUTED)
     return page(2, "CHOOSE EPISODE", [
         back([call("Back_Button")], "MENU"),
@@ -317,7 +322,8 @@ def loading_page():
 
 def gun_grid_page():
     cells = []
-    w, gap = 208, 22
+    # Five across fit a 4:3 screen too.
+    w, gap = 196, 14
     x0 = -2 * (w + gap)
     for k, name in enumerate(GRID_NAMES):
         highlight = image("Highlight", GOLD, size=(w + 12, 262))
@@ -390,7 +396,7 @@ def coin_page():
             button("Cross_Button", "X", [call("Back_Button")], anchor=(1, 1), pivot=(1, 1),
                    offset=(-8, -8), size=(56, 56), color=RED_BTN, font=32),
         ]),
-    ], active=False, backdrop=DIM)
+    ], active=False, backdrop=[0.07, 0.09, 0.12, 1])  # opaque: the gun panel's title is beneath
     return canvas("CoinPage", 15, [o], dim=None)
 
 
@@ -462,7 +468,7 @@ def gun_panel():
 
 def coin_bar():
     return canvas("CoinBar", 20, [
-        image("Box", [0.14, 0.15, 0.19, 0.95], anchor=(1, 1), pivot=(1, 1), offset=(-24, -22),
+        image("Box", [0.14, 0.15, 0.19, 0.95], anchor=(1, 1), pivot=(1, 1), offset=(-24, -70),
               size=(230, 60), children=[
                   text("Caption", "COINS", 20, anchor=(0, 0.5), pivot=(0, 0.5), offset=(14, 0),
                        size=(80, 30), color=MUTED, align="left"),

@@ -534,7 +534,8 @@ def canvas(name, order, children, active=True, dim=None, extra=None):
     return o
 
 
-CARD = [0.07, 0.08, 0.1, 0.94]
+# Opaque, so that nothing beneath a panel shows through its text.
+CARD = [0.07, 0.08, 0.1, 1]
 GREY_BTN = (0.3, 0.32, 0.37, 0.95)
 GOLD = [0.98, 0.78, 0.22]
 RED = [0.95, 0.3, 0.25]
@@ -602,7 +603,8 @@ def hud(timer_text, death_caption="FailPanel/Reason"):
     return canvas("HUD", 0, [
         *feedback(),
         text("Crosshair", "+", 34, size=(40, 40)),
-        ammo_box((-36, 224)),
+        # Above the room the lessons' pointers take over the mode button.
+        ammo_box((-36, 300)),
         image("TimerBox", [0.05, 0.06, 0.08, 0.7], anchor=(0, 1), pivot=(0, 1),
               offset=(20, -20), size=(200, 78), children=[
                   text("Caption", "TIME", 20, anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -4),
@@ -624,10 +626,12 @@ def hud(timer_text, death_caption="FailPanel/Reason"):
                             {"name": "Fill", "components": [
                                 STRETCH, {"type": "Image", "color": [0.3, 0.85, 0.35],
                                           "fillAmount": 1, "fillMethod": "horizontal"}]}])]),
+        # Below the crosshair with room to spare on every screen shape, and clear of the zoom
+        # control's corner.
         {"name": "Headshot", "active": False, "components": [
-            rect((0.5, 0.38), (560, 96)), {"type": "Image", "color": [0.1, 0.02, 0.02, 0.75]}],
+            rect((0.5, 0.36), (480, 80)), {"type": "Image", "color": [0.1, 0.02, 0.02, 0.75]}],
          "children": [{"name": "Label", "components": [
-             STRETCH, {"type": "Text", "text": "HEADSHOT", "fontSize": 72, "color": RED}]}]},
+             STRETCH, {"type": "Text", "text": "HEADSHOT", "fontSize": 60, "color": RED}]}]},
     ], extra=[player_hud(death_caption)])
 
 
@@ -738,36 +742,38 @@ def fail_panel():
         *points_row("HeadshotPoints", "HEADSHOT POINTS", 95),
         *points_row("KillPoints", "KILL POINTS", 40),
         *points_row("Total", "TOTAL", -25, GOLD),
-        button("Restart", "RESTART", "restart_game", offset=(-150, -170), size=(260, 76)),
-        button("Home", "HOME", "home", offset=(150, -170), size=(260, 76), color=GREY_BTN),
+        # Narrow enough to stay clear of a medium rectangle in the bottom-left corner.
+        button("Restart", "RESTART", "restart_game", offset=(-125, -170), size=(230, 76)),
+        button("Home", "HOME", "home", offset=(125, -170), size=(230, 76), color=GREY_BTN),
     ], active=False, dim=[0.15, 0, 0, 0.55], extra=[{"type": "FailAnalytics"}])
 
 
 def clear_panel(next_op, gifts):
-    rows = [*points_row("KillPoints", "KILL POINTS", 110),
-            *points_row("HeadshotPoints", "HEADSHOT POINTS", 60)]
-    y = 10
+    rows = [*points_row("KillPoints", "KILL POINTS", 100),
+            *points_row("HeadshotPoints", "HEADSHOT POINTS", 55)]
+    y = 20
     if gifts:
         rows += points_row("GiftCoins", "GIFT COINS", 10)
-        y = -40
+        y = -25
     rows += points_row("Total", "TOTAL", y - 10, GOLD)
     # Three stars come up one after another each time the panel opens.
     stars = []
     for i in range(3):
-        star = image("Star%d" % (i + 1), GOLD + [1],
-                     size=(34, 34), offset=(-60 + 60 * i, 152))
-        star["active"] = False
+        # The label font's star glyph, which the client puts in its atlas.
+        star = text("Star%d" % (i + 1), "\u2605", 44, size=(48, 48),
+                    offset=(-60 + 60 * i, 142), color=GOLD, active=False)
         stars.append(star)
     return canvas("ClearPanel", 32, [
-        card(560, 720),
-        text("Title", "MISSION COMPLETE", 60, offset=(0, 205), size=(700, 80), color=GREEN),
+        card(480, 720),
+        text("Title", "MISSION COMPLETE", 60, offset=(0, 195), size=(700, 80), color=GREEN),
         *stars,
         *rows,
-        button("Next", "NEXT", next_op, offset=(-230, -200), size=(200, 76)),
-        button("DoubleReward", "DOUBLE REWARD", "DoublingCoins", offset=(0, -200),
+        # High enough to stay clear of a medium rectangle in the bottom-left corner.
+        button("Next", "NEXT", next_op, offset=(-230, -100), size=(200, 76)),
+        button("DoubleReward", "DOUBLE REWARD", "DoublingCoins", offset=(0, -100),
                size=(230, 76), color=(0.85, 0.63, 0.14, 0.95), label_color=[0.1, 0.08, 0.02],
                font=26),
-        button("Home", "HOME", "home", offset=(230, -200), size=(200, 76), color=GREY_BTN),
+        button("Home", "HOME", "home", offset=(230, -100), size=(200, 76), color=GREY_BTN),
     ], active=False, dim=[0, 0.05, 0.02, 0.55],
        extra=[{"type": "CompleteAnalytics"},
               {"type": "stars", "star1": "ClearPanel/Star1", "star2": "ClearPanel/Star2",
@@ -841,12 +847,12 @@ def tutorial_canvas(with_component=True):
     items = [
         hand,
         # Where the fire control sits on a phone: the bottom right, above the mode buttons.
-        arrow("ArrowAnimtOfirebtn", (1, 0), (-80, 236), -55),
+        arrow("ArrowAnimtOfirebtn", (1, 0), (-80, 236), -55, 70),
         prompt("Lvl1shoot", "SHOOT", "Left mouse button fires. Hit the enemy in your sights."),
         arrow("ArrowAnim_Movepad", (0, 0), (234, 175), 180),
         prompt("Level2ShootDrum", "MOVE",
                "W A S D walk, Shift sprints. Find a way to the enemies."),
-        arrow("ArrowAnim_AutoFire", (1, 0), (-139, 220), -90),
+        arrow("ArrowAnim_AutoFire", (1, 0), (-139, 220), -90, 70),
         prompt("level3Auto", "AUTOMATIC FIRE",
                "With AUTO on, your gun fires by itself while the sights rest on an enemy. "
                "Press it to switch."),
