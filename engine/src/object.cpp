@@ -119,7 +119,12 @@ GameObject* GameObject::root() {
 }
 
 Vec3 GameObject::position() const {
-  return parent_ ? parent_->transformPoint(localPos_) : localPos_;
+  if (!(cached_ & kPosCached)) {
+    worldPos_ = parent_ ? parent_->transformPoint(localPos_) : localPos_;
+    cached_ |= kPosCached;
+    unmarkStale();
+  }
+  return worldPos_;
 }
 
 void GameObject::setPosition(const Vec3& p) {
@@ -128,7 +133,12 @@ void GameObject::setPosition(const Vec3& p) {
 }
 
 Quat GameObject::rotation() const {
-  return parent_ ? (parent_->rotation() * localRot_).normalized() : localRot_;
+  if (!(cached_ & kRotCached)) {
+    worldRot_ = parent_ ? (parent_->rotation() * localRot_).normalized() : localRot_;
+    cached_ |= kRotCached;
+    unmarkStale();
+  }
+  return worldRot_;
 }
 
 void GameObject::setRotation(const Quat& q) {
@@ -142,7 +152,45 @@ void GameObject::setPositionAndRotation(const Vec3& p, const Quat& q) {
 }
 
 Vec3 GameObject::lossyScale() const {
-  return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
+  if (!(cached_ & kScaleCached)) {
+    worldScale_ = parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
+    cached_ |= kScaleCached;
+    unmarkStale();
+  }
+  return worldScale_;
+}
+
+void GameObject::touchTree() {
+  GameObject* r = this;
+  while (r->parent_) r = r->parent_;
+  ++r->treeVersion_;
+  invalidateSubtree(world_->poseEpoch_);
+}
+
+void GameObject::invalidateSubtree(uint32_t epoch) {
+  if (staleMark_ == epoch) return;
+  staleMark_ = epoch;
+  cached_ = 0;
+  if (poseWatchers_ != 0 && movedMark_ != epoch) {
+    movedMark_ = epoch;
+    world_->moved_.push_back(Ref<GameObject>(this));
+  }
+  for (GameObject* c : children_) c->invalidateSubtree(epoch);
+}
+
+void GameObject::unmarkStale() const {
+  // A stale mark promises a subtree with nothing to tell: no longer true of any ancestor. The
+  // whole chain, since an object attached under a stale parent is not stale itself.
+  for (const GameObject* g = this; g; g = g->parent_) g->staleMark_ = 0;
+}
+
+void GameObject::watchPose(bool on) {
+  if (on) {
+    ++poseWatchers_;
+    unmarkStale();
+  } else if (poseWatchers_ > 0) {
+    --poseWatchers_;
+  }
 }
 
 Vec3 GameObject::transformPoint(const Vec3& p) const {

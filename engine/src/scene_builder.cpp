@@ -310,6 +310,7 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* paren
     std::string e = FieldCodec<Vec3>::read(o->localScale_, j["scale"], nullptr);
     if (!e.empty()) return fail(where, "scale: " + e), nullptr;
   }
+  o->touchTree();
   if (j.contains("components") && !buildComponents(*o, j["components"], where)) return nullptr;
   if (j.contains("overrides")) {
     if (!j.contains("prefab"))

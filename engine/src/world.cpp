@@ -4,6 +4,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 
@@ -42,6 +43,13 @@ bool World::setTimeScale(float s) {
 
 void World::setFixedDeltaTime(float dt) {
   if (dt > 0 && std::isfinite(dt)) time_.fixedDeltaTime = dt;
+}
+
+std::size_t World::nextServiceId() {
+  // Slot numbers are handed out once per type and never reused; atomic so that worlds on other
+  // threads (tests, tools) may number their types too.
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void World::removeSystem(WorldSystem* s) {
@@ -495,7 +503,9 @@ void World::findComponents(const TypeInfo& t, std::vector<Component*>& out,
 }
 
 GameObject* World::mainCamera() const {
-  int id = findTagId("MainCamera");
+  // Asked every frame by several components; a tag id, once there, never changes.
+  if (mainCameraTag_ < 0) mainCameraTag_ = findTagId("MainCamera");
+  const int id = mainCameraTag_;
   if (id < 0) return nullptr;
   for (GameObject* o : tagged_[static_cast<std::size_t>(id)]) {
     if (!o->activeInHierarchy_) continue;

@@ -277,6 +277,11 @@ void PhysicsWorld::Impl::makeOwnObject(Collider::Body& b) {
   o->setWorldTransform(b.pose);
   o->setInterpolationWorldTransform(b.pose);
   b.object = std::move(o);
+  if (!b.trigger) {
+    // A static collider is looked at only when its object says it moved.
+    b.collider->gameObject().watchPose(true);
+    b.watching = true;
+  }
   addOwnToWorld(b);
   applyIgnores(b);
 }
@@ -302,6 +307,14 @@ void PhysicsWorld::Impl::addOwnToWorld(Collider::Body& b) {
 }
 
 void PhysicsWorld::Impl::destroyOwnObject(Collider::Body& b) {
+  if (b.watching) {
+    b.collider->gameObject().watchPose(false);
+    b.watching = false;
+  }
+  if (b.queued) {
+    std::erase(queued, &b);
+    b.queued = false;
+  }
   releaseIgnores(b);
   dynamics.removeCollisionObject(b.object.get());
   if (b.trigger) std::erase(triggers, &b);
@@ -558,8 +571,34 @@ btTransform PhysicsWorld::Impl::relativePose(const Collider& c, const GameObject
 
 // ------------------------------------------------------------------ poses in and out
 
+void PhysicsWorld::Impl::queue(Collider::Body& b) {
+  if (b.queued) return;
+  b.queued = true;
+  queued.push_back(&b);
+}
+
 void PhysicsWorld::Impl::sync() {
-  for (Collider::Body* b : colliders) {
+  // Static colliders at rest (most of a level) are not visited: only those whose objects moved,
+  // those told of a change, and the triggers, which ride on anything.
+  world.takeMoved(moved);
+  for (const Ref<GameObject>& r : moved)
+    if (const GameObject* o = r.get())
+      for (const auto& comp : o->components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->body_ && c->body_->watching)
+          queue(*c->body_);
+  visiting.clear();
+  for (Collider::Body* b : queued) {
+    b->queued = false;
+    visiting.push_back(b);
+  }
+  queued.clear();
+  for (Collider::Body* t : triggers) visiting.push_back(t);
+  // In creation order, as a visit of every collider would meet them.
+  if (visiting.size() > 1)
+    std::sort(
+        visiting.begin(), visiting.end(),
+        [](const Collider::Body* a, const Collider::Body* b) { return a->serial < b->serial; });
+  for (Collider::Body* b : visiting) {
     if (b->collider->isTrigger != b->trigger) {
       b->placed = false;
       structureDirty = true;
@@ -567,7 +606,14 @@ void PhysicsWorld::Impl::sync() {
     }
     if (b->object) syncOwn(*b);
   }
-  for (Rigidbody::Body* r : rigids) syncRigid(*r);
+  for (Rigidbody::Body* r : rigids) {
+    for (Collider::Body* p : r->parts)
+      if (p->collider->isTrigger != p->trigger) {
+        p->placed = false;
+        structureDirty = true;
+      }
+    syncRigid(*r);
+  }
   if (structureDirty) flush();
 }
 
