@@ -60,11 +60,16 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
   bool wasActive = activeInHierarchy_;
   // Both trees change: the one it leaves and the one it joins.
   touchTree();
+  const int watching = static_cast<int>(watchersBelow_);
   if (parent_) {
+    if (watching != 0) parent_->addWatchersBelow(-watching);
     std::erase(parent_->children_, this);
   }
   parent_ = p;
-  if (p) p->children_.push_back(this);
+  if (p) {
+    p->children_.push_back(this);
+    if (watching != 0) p->addWatchersBelow(watching);
+  }
   touchTree();
   if (keepWorld) {
     setPosition(wp);
@@ -122,7 +127,7 @@ Vec3 GameObject::position() const {
   if (!(cached_ & kPosCached)) {
     worldPos_ = parent_ ? parent_->transformPoint(localPos_) : localPos_;
     cached_ |= kPosCached;
-    unmarkStale();
+    noteCached();
   }
   return worldPos_;
 }
@@ -136,7 +141,7 @@ Quat GameObject::rotation() const {
   if (!(cached_ & kRotCached)) {
     worldRot_ = parent_ ? (parent_->rotation() * localRot_).normalized() : localRot_;
     cached_ |= kRotCached;
-    unmarkStale();
+    noteCached();
   }
   return worldRot_;
 }
@@ -155,7 +160,7 @@ Vec3 GameObject::lossyScale() const {
   if (!(cached_ & kScaleCached)) {
     worldScale_ = parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
     cached_ |= kScaleCached;
-    unmarkStale();
+    noteCached();
   }
   return worldScale_;
 }
@@ -164,32 +169,43 @@ void GameObject::touchTree() {
   GameObject* r = this;
   while (r->parent_) r = r->parent_;
   ++r->treeVersion_;
-  invalidateSubtree(world_->poseEpoch_);
+  const uint32_t epoch = world_->poseEpoch_;
+  if (!quietFor(epoch)) invalidateSubtree(epoch);
 }
 
 void GameObject::invalidateSubtree(uint32_t epoch) {
-  if (staleMark_ == epoch) return;
-  staleMark_ = epoch;
   cached_ = 0;
-  if (poseWatchers_ != 0 && movedMark_ != epoch) {
+  cacheFree_ = true;
+  if (watchers_ != 0 && movedMark_ != epoch) {
     movedMark_ = epoch;
     world_->moved_.push_back(Ref<GameObject>(this));
   }
-  for (GameObject* c : children_) c->invalidateSubtree(epoch);
+  listedMark_ = epoch;
+  for (GameObject* c : children_)
+    if (!c->quietFor(epoch)) c->invalidateSubtree(epoch);
 }
 
-void GameObject::unmarkStale() const {
-  // A stale mark promises a subtree with nothing to tell: no longer true of any ancestor. The
-  // whole chain, since an object attached under a stale parent is not stale itself.
-  for (const GameObject* g = this; g; g = g->parent_) g->staleMark_ = 0;
+void GameObject::noteCached() const {
+  // Every ancestor's subtree now holds a cached pose; one already holding one says the same of
+  // the rest of the chain.
+  for (const GameObject* g = this; g && g->cacheFree_; g = g->parent_) g->cacheFree_ = false;
+}
+
+void GameObject::addWatchersBelow(int d) {
+  for (GameObject* g = this; g; g = g->parent_) {
+    g->watchersBelow_ = static_cast<uint32_t>(static_cast<int>(g->watchersBelow_) + d);
+    // A new watcher is not listed yet: no ancestor's subtree is wholly listed any more.
+    if (d > 0) g->listedMark_ = 0;
+  }
 }
 
 void GameObject::watchPose(bool on) {
   if (on) {
-    ++poseWatchers_;
-    unmarkStale();
-  } else if (poseWatchers_ > 0) {
-    --poseWatchers_;
+    ++watchers_;
+    addWatchersBelow(1);
+  } else if (watchers_ > 0) {
+    --watchers_;
+    addWatchersBelow(-1);
   }
 }
 

@@ -153,10 +153,16 @@ class GameObject : public Handled {
   void touchTree();
   /// Drops the cached world poses of this subtree and lists its watched objects as moved.
   void invalidateSubtree(uint32_t epoch);
-  /// This object now holds something derived from its world pose: a later change of it or an
-  /// ancestor must walk down to it again.
-  void unmarkStale() const;
-
+  /// True when a change here has nothing to tell this subtree: no cached pose in it, and no
+  /// watcher in it that is not listed as moved already.
+  bool quietFor(uint32_t epoch) const {
+    return cacheFree_ && (watchersBelow_ == 0 || listedMark_ == epoch);
+  }
+  /// This object now holds a cached pose: a later change of it or an ancestor must walk down to
+  /// it again.
+  void noteCached() const;
+  /// Adds `d` to the watcher counts of this object and its ancestors.
+  void addWatchersBelow(int d);
   World* world_;
   std::string name_;
   int tag_ = 0;
@@ -175,13 +181,16 @@ class GameObject : public Handled {
   // object or an ancestor changes; reading them every frame is the common case.
   enum : uint8_t { kPosCached = 1, kRotCached = 2, kScaleCached = 4 };
   mutable uint8_t cached_ = 0;
-  /// Pose listeners (colliders that are told when the object moves); see World::takeMoved.
-  uint16_t poseWatchers_ = 0;
-  /// Equal to the world's pose epoch while this subtree holds no cached pose and every watched
-  /// object in it is already listed as moved: a further change need not walk it again.
-  mutable uint32_t staleMark_ = 0;
-  /// Equal to the world's pose epoch once listed as moved in that epoch.
+  /// No cached pose anywhere in this subtree (true of every descendant when true here).
+  mutable bool cacheFree_ = true;
+  /// Pose watchers on this object (colliders that are told when it moves; World::takeMoved),
+  /// and in its whole subtree.
+  uint32_t watchers_ = 0;
+  uint32_t watchersBelow_ = 0;
+  /// Equal to the world's pose epoch once this object is listed as moved in that epoch.
   uint32_t movedMark_ = 0;
+  /// Equal to the world's pose epoch once every watcher of this subtree is listed in it.
+  uint32_t listedMark_ = 0;
   mutable Vec3 worldPos_;
   mutable Quat worldRot_;
   mutable Vec3 worldScale_;

@@ -171,6 +171,9 @@ struct PhysicsWorld::Impl {
   // Scratch of sync(), kept so that a steady scene does not allocate.
   std::vector<Ref<GameObject>> moved;
   std::vector<Collider::Body*> visiting;
+  /// The registered types of the colliders seen so far: telling a moved object's colliders
+  /// from its other components by type is much cheaper than a dynamic cast per component.
+  std::vector<const TypeInfo*> colliderTypes;
   bool structureDirty = false;
   uint64_t nextSerial = 1;
 

@@ -149,6 +149,8 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     b->kind = ShapeKind::Box;
   c.body_ = b;
   colliders.push_back(b);
+  if (std::find(colliderTypes.begin(), colliderTypes.end(), &c.type()) == colliderTypes.end())
+    colliderTypes.push_back(&c.type());
   structureDirty = true;
 }
 
@@ -583,9 +585,13 @@ void PhysicsWorld::Impl::sync() {
   world.takeMoved(moved);
   for (const Ref<GameObject>& r : moved)
     if (const GameObject* o = r.get())
-      for (const auto& comp : o->components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->body_ && c->body_->watching)
-          queue(*c->body_);
+      for (const auto& comp : o->components()) {
+        const TypeInfo* t = &comp->type();
+        if (std::find(colliderTypes.begin(), colliderTypes.end(), t) == colliderTypes.end())
+          continue;
+        auto* c = static_cast<Collider*>(comp.get());
+        if (c->body_ && c->body_->watching) queue(*c->body_);
+      }
   visiting.clear();
   for (Collider::Body* b : queued) {
     b->queued = false;
