@@ -303,6 +303,41 @@ TEST_F(Scenes, WatchedObjectsAreListedOnceWhenTheyOrAnAncestorMove) {
   EXPECT_EQ(names(), "Spare ") << "a leaf no longer watching is not listed";
 }
 
+TEST_F(Scenes, TaggedObjectsFollowActivationTagChangesAndDestruction) {
+  make();
+  GameObject& group = world->createObject("Group");
+  GameObject& a = world->createObject("A", &group);
+  GameObject& b = world->createObject("B");
+  GameObject& c = world->createObject("C", &group);
+  for (GameObject* o : {&a, &b, &c}) o->setTag("Flesh");
+  std::vector<GameObject*> found;
+  const auto names = [&] {
+    world->findAllWithTag("Flesh", found);
+    std::string s;
+    for (const GameObject* o : found) s += o->name();
+    return s;
+  };
+  EXPECT_EQ(names(), "ABC");
+  EXPECT_EQ(names(), "ABC") << "asked again with nothing changed";
+  group.setActive(false);
+  EXPECT_EQ(names(), "B") << "a parent hidden";
+  group.setActive(true);
+  b.setActive(false);
+  EXPECT_EQ(names(), "AC");
+  b.setActive(true);
+  a.setTag("Untagged");
+  EXPECT_EQ(names(), "BC");
+  a.setTag("Flesh");
+  EXPECT_EQ(names(), "BCA") << "a tag set again lists it last";
+  c.setParent(&b, true);
+  b.setActive(false);
+  EXPECT_EQ(names(), "A") << "moved under a hidden parent";
+  b.setActive(true);
+  world->destroy(c);
+  frames(1);
+  EXPECT_EQ(names(), "BA");
+}
+
 struct FirstService {
   int value = 1;
 };

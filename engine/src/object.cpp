@@ -43,7 +43,11 @@ void GameObject::setActive(bool a) {
 }
 
 void GameObject::refreshActive(bool parentActive) {
-  activeInHierarchy_ = !isTemplate_ && !staged_ && parentActive && activeSelf_;
+  const bool now = !isTemplate_ && !staged_ && parentActive && activeSelf_;
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    world_->activeChanged();
+  }
   for (GameObject* c : children_) c->refreshActive(activeInHierarchy_);
 }
 

@@ -215,6 +215,7 @@ GameObject* SceneBuilder::buildPrefabUnchecked() {
     g->isTemplate_ = true;
     g->staged_ = false;
     g->activeInHierarchy_ = false;
+    world_.activeChanged();
     world_.templates_.push_back(world_.takeStaged(g));
     for (GameObject* ch : g->children_) stack.push_back(ch);
   }

@@ -217,11 +217,13 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 void World::registerTag(GameObject& o) {
   if (static_cast<std::size_t>(o.tag_) >= tagged_.size()) tagged_.resize(tags_.size());
   tagged_[static_cast<std::size_t>(o.tag_)].push_back(&o);
+  activeChanged();
 }
 
 void World::unregisterTag(GameObject& o) {
   auto& bucket = tagged_[static_cast<std::size_t>(o.tag_)];
   std::erase(bucket, &o);
+  activeChanged();
 }
 
 int World::tagId(std::string_view tag) {
@@ -245,8 +247,16 @@ void World::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) 
 void World::findAllWithTag(int id, std::vector<GameObject*>& out) const {
   out.clear();
   if (id < 0 || static_cast<std::size_t>(id) >= tagged_.size()) return;
-  for (GameObject* o : tagged_[static_cast<std::size_t>(id)])
-    if (o->activeInHierarchy_) out.push_back(o);
+  const auto slot = static_cast<std::size_t>(id);
+  if (activeTagged_.size() < tagged_.size()) activeTagged_.resize(tagged_.size());
+  ActiveTagged& active = activeTagged_[slot];
+  if (active.version != activeVersion_) {
+    active.objects.clear();
+    for (GameObject* o : tagged_[slot])
+      if (o->activeInHierarchy_) active.objects.push_back(o);
+    active.version = activeVersion_;
+  }
+  out.assign(active.objects.begin(), active.objects.end());
 }
 
 GameObject* World::cloneTree(const GameObject& src, GameObject* parent,

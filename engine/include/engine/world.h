@@ -231,6 +231,9 @@ class World {
   void fixedUpdates();
   void registerTag(GameObject& o);
   void unregisterTag(GameObject& o);
+  /// Something's activation or tag changed: the lists of active tagged objects are made again
+  /// when next asked for.
+  void activeChanged() { ++activeVersion_; }
   GameObject* cloneTree(const GameObject& src, GameObject* parent,
                         std::unordered_map<const Handled*, Handled*>& map);
   /// A staged copy of `src` whose references inside the copied tree point into the copy.
@@ -270,6 +273,14 @@ class World {
   std::vector<std::string> tags_;
   std::vector<std::vector<GameObject*>> tagged_;
   mutable int mainCameraTag_ = -1;  ///< id of "MainCamera" once registered
+  /// The active objects of each tag, in the order of tagged_, as of activeVersion_: asked for
+  /// every frame, while activations change rarely.
+  struct ActiveTagged {
+    std::vector<GameObject*> objects;
+    uint64_t version = ~uint64_t{0};
+  };
+  mutable std::vector<ActiveTagged> activeTagged_;
+  uint64_t activeVersion_ = 0;
 
   PassList updaters_, lateUpdaters_, fixedUpdaters_;
   std::vector<Component*> startQueue_;

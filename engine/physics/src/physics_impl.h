@@ -207,7 +207,8 @@ struct PhysicsWorld::Impl {
   void rebuildRigid(Rigidbody::Body& r);
   void applyRigidSettings(Rigidbody::Body& r);
   bool rigidSettingsChanged(const Rigidbody::Body& r) const;
-  void syncOwn(Collider::Body& b);
+  /// Inlined into the sync loops: most calls find nothing changed.
+  [[gnu::always_inline]] inline void syncOwn(Collider::Body& b);
   /// syncOwn's work once something changed; kept apart so that the check for colliders at rest,
   /// the common case, stays a short call.
   [[gnu::noinline]] void placeOwn(Collider::Body& b, const GameObject& owner,

@@ -573,6 +573,13 @@ btTransform PhysicsWorld::Impl::relativePose(const Collider& c, const GameObject
 
 // ------------------------------------------------------------------ poses in and out
 
+void PhysicsWorld::Impl::syncOwn(Collider::Body& b) {
+  const GameObject& owner = b.collider->gameObject();
+  const ShapeParams params = paramsOf(b);
+  if (b.source.unchanged(owner) && params == b.params) return;
+  placeOwn(b, owner, params);
+}
+
 void PhysicsWorld::Impl::queue(Collider::Body& b) {
   if (b.queued) return;
   b.queued = true;
@@ -600,10 +607,11 @@ void PhysicsWorld::Impl::sync() {
   queued.clear();
   for (Collider::Body* t : triggers) visiting.push_back(t);
   // In creation order, as a visit of every collider would meet them.
-  if (visiting.size() > 1)
-    std::sort(
-        visiting.begin(), visiting.end(),
-        [](const Collider::Body* a, const Collider::Body* b) { return a->serial < b->serial; });
+  const auto bySerial = [](const Collider::Body* a, const Collider::Body* b) {
+    return a->serial < b->serial;
+  };
+  if (!std::is_sorted(visiting.begin(), visiting.end(), bySerial))
+    std::sort(visiting.begin(), visiting.end(), bySerial);
   for (Collider::Body* b : visiting) {
     if (b->collider->isTrigger != b->trigger) {
       b->placed = false;
@@ -621,13 +629,6 @@ void PhysicsWorld::Impl::sync() {
     syncRigid(*r);
   }
   if (structureDirty) flush();
-}
-
-void PhysicsWorld::Impl::syncOwn(Collider::Body& b) {
-  const GameObject& owner = b.collider->gameObject();
-  const ShapeParams params = paramsOf(b);
-  if (b.source.unchanged(owner) && params == b.params) return;
-  placeOwn(b, owner, params);
 }
 
 void PhysicsWorld::Impl::placeOwn(Collider::Body& b, const GameObject& owner,
