@@ -225,6 +225,145 @@ TEST_F(Scenes, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
   EXPECT_EQ(a.childCount(), 1u);
 }
 
+TEST_F(Scenes, WorldPosesFollowEveryChangeOfTheObjectOrAnAncestor) {
+  make();
+  GameObject& a = world->createObject("A");
+  GameObject& b = world->createObject("B", &a);
+  GameObject& c = world->createObject("C", &b);
+  b.setLocalPosition({0, 0, 2});
+  c.setLocalPosition({1, 0, 0});
+  // The chain's own composition, worked out by hand at each check.
+  const auto expectPose = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const Vec3 cp = a.transformPoint(b.localPosition() +
+                                     b.localRotation() * c.localPosition().scaled(b.localScale()));
+    EXPECT_EQ(c.position(), cp);
+    EXPECT_EQ(
+        c.rotation(),
+        ((a.localRotation() * b.localRotation()).normalized() * c.localRotation()).normalized());
+    EXPECT_EQ(c.lossyScale(), a.localScale().scaled(b.localScale()).scaled(c.localScale()));
+  };
+  expectPose("at first");
+  a.setPosition({5, 0, 0});
+  expectPose("root moved after the child was read");
+  a.setRotation(Quat::euler(0, 90, 0));
+  a.setLocalScale({2, 2, 2});
+  expectPose("root turned and scaled");
+  // Two changes with no read between them, then a read of the middle only.
+  a.setPosition({7, 0, 0});
+  b.setLocalRotation(Quat::euler(0, 45, 0));
+  (void)b.position();
+  a.setPosition({9, 0, 0});
+  expectPose("changes in a row");
+  GameObject& d = world->createObject("D");
+  d.setPosition({0, 3, 0});
+  b.setParent(&d, false);
+  EXPECT_EQ(c.position(),
+            d.transformPoint(b.localPosition() + b.localRotation() * c.localPosition()));
+  d.setPosition({0, 4, 0});
+  EXPECT_NEAR(c.position().y, 4, 1e-5) << "the new ancestor moves it";
+}
+
+TEST_F(Scenes, WatchedObjectsAreListedOnceWhenTheyOrAnAncestorMove) {
+  make();
+  GameObject& root = world->createObject("Root");
+  GameObject& mid = world->createObject("Mid", &root);
+  GameObject& leaf = world->createObject("Leaf", &mid);
+  GameObject& other = world->createObject("Other");
+  GameObject& gone = world->createObject("Gone");
+  leaf.watchPose(true);
+  gone.watchPose(true);
+  std::vector<Ref<GameObject>> moved;
+  world->takeMoved(moved);
+  const auto names = [&] {
+    world->takeMoved(moved);
+    std::string s;
+    for (const Ref<GameObject>& r : moved) s += r ? r->name() + " " : std::string("(gone) ");
+    return s;
+  };
+  other.setPosition({1, 0, 0});
+  EXPECT_EQ(names(), "") << "nobody watching moved";
+  root.setPosition({1, 0, 0});
+  (void)leaf.position();
+  root.setPosition({2, 0, 0});
+  mid.setLocalScale({2, 2, 2});
+  EXPECT_EQ(names(), "Leaf ") << "an ancestor moved three times: listed once";
+  EXPECT_EQ(names(), "") << "nothing moved since";
+  GameObject& spare = world->createObject("Spare");
+  spare.watchPose(true);
+  leaf.setParent(&spare, true);
+  gone.setPosition({3, 0, 0});
+  world->destroy(gone);
+  frames(1);
+  spare.setPosition({4, 0, 0});
+  EXPECT_EQ(names(), "Leaf (gone) Spare ")
+      << "reparented, destroyed, then a new ancestor of the already listed leaf moved";
+  leaf.watchPose(false);
+  spare.setPosition({5, 0, 0});
+  EXPECT_EQ(names(), "Spare ") << "a leaf no longer watching is not listed";
+}
+
+TEST_F(Scenes, TaggedObjectsFollowActivationTagChangesAndDestruction) {
+  make();
+  GameObject& group = world->createObject("Group");
+  GameObject& a = world->createObject("A", &group);
+  GameObject& b = world->createObject("B");
+  GameObject& c = world->createObject("C", &group);
+  for (GameObject* o : {&a, &b, &c}) o->setTag("Flesh");
+  std::vector<GameObject*> found;
+  const auto names = [&] {
+    world->findAllWithTag("Flesh", found);
+    std::string s;
+    for (const GameObject* o : found) s += o->name();
+    return s;
+  };
+  EXPECT_EQ(names(), "ABC");
+  EXPECT_EQ(names(), "ABC") << "asked again with nothing changed";
+  group.setActive(false);
+  EXPECT_EQ(names(), "B") << "a parent hidden";
+  group.setActive(true);
+  b.setActive(false);
+  EXPECT_EQ(names(), "AC");
+  b.setActive(true);
+  a.setTag("Untagged");
+  EXPECT_EQ(names(), "BC");
+  a.setTag("Flesh");
+  EXPECT_EQ(names(), "BCA") << "a tag set again lists it last";
+  c.setParent(&b, true);
+  b.setActive(false);
+  EXPECT_EQ(names(), "A") << "moved under a hidden parent";
+  b.setActive(true);
+  world->destroy(c);
+  frames(1);
+  EXPECT_EQ(names(), "BA");
+}
+
+struct FirstService {
+  int value = 1;
+};
+struct SecondService {
+  int value = 2;
+};
+
+TEST_F(Scenes, EachServiceTypeHasItsOwnSlotInEachWorld) {
+  make();
+  FirstService one;
+  SecondService two;
+  EXPECT_EQ(world->service<FirstService>(), nullptr);
+  world->setService<SecondService>(&two);
+  EXPECT_EQ(world->service<FirstService>(), nullptr);
+  EXPECT_EQ(world->service<SecondService>(), &two);
+  world->setService<FirstService>(&one);
+  EXPECT_EQ(world->service<FirstService>(), &one);
+  EXPECT_EQ(world->service<SecondService>(), &two);
+  TypeRegistry otherRegistry;
+  World other(otherRegistry, log, content.path());
+  EXPECT_EQ(other.service<FirstService>(), nullptr) << "another world has none of them";
+  world->setService<FirstService>(nullptr);
+  EXPECT_EQ(world->service<FirstService>(), nullptr);
+  EXPECT_EQ(world->service<SecondService>(), &two);
+}
+
 /// A static reference, a configuration field and a run-time state field, described as game
 /// types describe themselves.
 class Tally : public Component {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/object.h"
 #include "engine/world.h"
 #include "physics/physics.h"
@@ -355,6 +357,48 @@ TEST_F(Physics, CollidersFollowEveryWayOfMovingThemOrAnAncestor) {
     EXPECT_FALSE(crateBelow(before, crate)) << "gone from where it was";
     x += 100;
   }
+}
+
+TEST_F(Physics, AStaticColliderChangedInPlaceIsSeenOnceToldOrSetByName) {
+  const std::pair<const char*, std::function<void(BoxCollider&)>> cases[] = {
+      {"size from code",
+       [](BoxCollider& c) {
+         c.size = {1, 1, 9};
+         c.changed();
+       }},
+      {"center by name",
+       [](BoxCollider& c) {
+         const FieldInfo* f = c.type().field("center");
+         ASSERT_NE(f, nullptr);
+         EXPECT_EQ(f->set(&c, nlohmann::json::array({0, 0, 4}), nullptr), "");
+       }},
+      {"size by name",
+       [](BoxCollider& c) {
+         EXPECT_EQ(c.type().field("size")->set(&c, nlohmann::json::array({1, 1, 9}), nullptr), "");
+       }},
+  };
+  float x = 0;
+  for (const auto& [name, change] : cases) {
+    SCOPED_TRACE(name);
+    GameObject& wall = box(std::string("Wall_") + name, {x, 0, 0});
+    frames(2);
+    RaycastHit hit;
+    const Vec3 probe{x, 10, 3.5f};
+    ASSERT_FALSE(physics->raycast(probe, Vec3{0, -1, 0}, hit, 20)) << "nothing there yet";
+    change(*wall.getComponent<BoxCollider>());
+    frames(1);
+    EXPECT_TRUE(physics->raycast(probe, Vec3{0, -1, 0}, hit, 20) && hit.object == &wall);
+    x += 50;
+  }
+  // A wall turned into a trigger stops blocking rays once told.
+  GameObject& gate = box("Gate", {x, 0, 0});
+  frames(1);
+  RaycastHit hit;
+  ASSERT_TRUE(physics->raycast({x, 10, 0}, Vec3{0, -1, 0}, hit, 20));
+  gate.getComponent<BoxCollider>()->isTrigger = true;
+  gate.getComponent<BoxCollider>()->changed();
+  frames(1);
+  EXPECT_FALSE(physics->raycast({x, 10, 0}, Vec3{0, -1, 0}, hit, 20));
 }
 
 TEST_F(Physics, ACollidersOnADeactivatedObjectIsGoneUntilReactivated) {

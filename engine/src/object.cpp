@@ -43,7 +43,11 @@ void GameObject::setActive(bool a) {
 }
 
 void GameObject::refreshActive(bool parentActive) {
-  activeInHierarchy_ = !isTemplate_ && !staged_ && parentActive && activeSelf_;
+  const bool now = !isTemplate_ && !staged_ && parentActive && activeSelf_;
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    world_->activeChanged();
+  }
   for (GameObject* c : children_) c->refreshActive(activeInHierarchy_);
 }
 
@@ -60,11 +64,16 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
   bool wasActive = activeInHierarchy_;
   // Both trees change: the one it leaves and the one it joins.
   touchTree();
+  const int watching = static_cast<int>(watchersBelow_);
   if (parent_) {
+    if (watching != 0) parent_->addWatchersBelow(-watching);
     std::erase(parent_->children_, this);
   }
   parent_ = p;
-  if (p) p->children_.push_back(this);
+  if (p) {
+    p->children_.push_back(this);
+    if (watching != 0) p->addWatchersBelow(watching);
+  }
   touchTree();
   if (keepWorld) {
     setPosition(wp);
@@ -119,7 +128,12 @@ GameObject* GameObject::root() {
 }
 
 Vec3 GameObject::position() const {
-  return parent_ ? parent_->transformPoint(localPos_) : localPos_;
+  if (!(cached_ & kPosCached)) {
+    worldPos_ = parent_ ? parent_->transformPoint(localPos_) : localPos_;
+    cached_ |= kPosCached;
+    noteCached();
+  }
+  return worldPos_;
 }
 
 void GameObject::setPosition(const Vec3& p) {
@@ -128,7 +142,12 @@ void GameObject::setPosition(const Vec3& p) {
 }
 
 Quat GameObject::rotation() const {
-  return parent_ ? (parent_->rotation() * localRot_).normalized() : localRot_;
+  if (!(cached_ & kRotCached)) {
+    worldRot_ = parent_ ? (parent_->rotation() * localRot_).normalized() : localRot_;
+    cached_ |= kRotCached;
+    noteCached();
+  }
+  return worldRot_;
 }
 
 void GameObject::setRotation(const Quat& q) {
@@ -142,7 +161,56 @@ void GameObject::setPositionAndRotation(const Vec3& p, const Quat& q) {
 }
 
 Vec3 GameObject::lossyScale() const {
-  return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
+  if (!(cached_ & kScaleCached)) {
+    worldScale_ = parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
+    cached_ |= kScaleCached;
+    noteCached();
+  }
+  return worldScale_;
+}
+
+void GameObject::touchTree() {
+  GameObject* r = this;
+  while (r->parent_) r = r->parent_;
+  ++r->treeVersion_;
+  const uint32_t epoch = world_->poseEpoch_;
+  if (!quietFor(epoch)) invalidateSubtree(epoch);
+}
+
+void GameObject::invalidateSubtree(uint32_t epoch) {
+  cached_ = 0;
+  cacheFree_ = true;
+  if (watchers_ != 0 && movedMark_ != epoch) {
+    movedMark_ = epoch;
+    world_->moved_.push_back(Ref<GameObject>(this));
+  }
+  listedMark_ = epoch;
+  for (GameObject* c : children_)
+    if (!c->quietFor(epoch)) c->invalidateSubtree(epoch);
+}
+
+void GameObject::noteCached() const {
+  // Every ancestor's subtree now holds a cached pose; one already holding one says the same of
+  // the rest of the chain.
+  for (const GameObject* g = this; g && g->cacheFree_; g = g->parent_) g->cacheFree_ = false;
+}
+
+void GameObject::addWatchersBelow(int d) {
+  for (GameObject* g = this; g; g = g->parent_) {
+    g->watchersBelow_ = static_cast<uint32_t>(static_cast<int>(g->watchersBelow_) + d);
+    // A new watcher is not listed yet: no ancestor's subtree is wholly listed any more.
+    if (d > 0) g->listedMark_ = 0;
+  }
+}
+
+void GameObject::watchPose(bool on) {
+  if (on) {
+    ++watchers_;
+    addWatchersBelow(1);
+  } else if (watchers_ > 0) {
+    --watchers_;
+    addWatchersBelow(-1);
+  }
 }
 
 Vec3 GameObject::transformPoint(const Vec3& p) const {

@@ -234,6 +234,7 @@ GameObject* SceneBuilder::buildPrefabUnchecked() {
     g->isTemplate_ = true;
     g->staged_ = false;
     g->activeInHierarchy_ = false;
+    world_.activeChanged();
     world_.templates_.push_back(world_.takeStaged(g));
     for (GameObject* ch : g->children_) stack.push_back(ch);
   }
@@ -345,6 +346,7 @@ GameObject* SceneBuilder::buildObject(const nlohmann::json& j, GameObject* paren
     std::string e = FieldCodec<Vec3>::read(o->localScale_, j["scale"], nullptr);
     if (!e.empty()) return fail(ContentProblemKind::Value, where, "scale: " + e, "scale"), nullptr;
   }
+  o->touchTree();
   if (j.contains("components") && !buildComponents(*o, j["components"], where)) return nullptr;
   if (j.contains("overrides")) {
     if (!j.contains("prefab"))

@@ -4,6 +4,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 
@@ -42,6 +43,13 @@ bool World::setTimeScale(float s) {
 
 void World::setFixedDeltaTime(float dt) {
   if (dt > 0 && std::isfinite(dt)) time_.fixedDeltaTime = dt;
+}
+
+std::size_t World::nextServiceId() {
+  // Slot numbers are handed out once per type and never reused; atomic so that worlds on other
+  // threads (tests, tools) may number their types too.
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void World::removeSystem(WorldSystem* s) {
@@ -209,11 +217,13 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 void World::registerTag(GameObject& o) {
   if (static_cast<std::size_t>(o.tag_) >= tagged_.size()) tagged_.resize(tags_.size());
   tagged_[static_cast<std::size_t>(o.tag_)].push_back(&o);
+  activeChanged();
 }
 
 void World::unregisterTag(GameObject& o) {
   auto& bucket = tagged_[static_cast<std::size_t>(o.tag_)];
   std::erase(bucket, &o);
+  activeChanged();
 }
 
 int World::tagId(std::string_view tag) {
@@ -237,8 +247,16 @@ void World::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) 
 void World::findAllWithTag(int id, std::vector<GameObject*>& out) const {
   out.clear();
   if (id < 0 || static_cast<std::size_t>(id) >= tagged_.size()) return;
-  for (GameObject* o : tagged_[static_cast<std::size_t>(id)])
-    if (o->activeInHierarchy_) out.push_back(o);
+  const auto slot = static_cast<std::size_t>(id);
+  if (activeTagged_.size() < tagged_.size()) activeTagged_.resize(tagged_.size());
+  ActiveTagged& active = activeTagged_[slot];
+  if (active.version != activeVersion_) {
+    active.objects.clear();
+    for (GameObject* o : tagged_[slot])
+      if (o->activeInHierarchy_) active.objects.push_back(o);
+    active.version = activeVersion_;
+  }
+  out.assign(active.objects.begin(), active.objects.end());
 }
 
 GameObject* World::cloneTree(const GameObject& src, GameObject* parent,
@@ -499,7 +517,9 @@ void World::findComponents(const TypeInfo& t, std::vector<Component*>& out,
 }
 
 GameObject* World::mainCamera() const {
-  int id = findTagId("MainCamera");
+  // Asked every frame by several components; a tag id, once there, never changes.
+  if (mainCameraTag_ < 0) mainCameraTag_ = findTagId("MainCamera");
+  const int id = mainCameraTag_;
   if (id < 0) return nullptr;
   for (GameObject* o : tagged_[static_cast<std::size_t>(id)]) {
     if (!o->activeInHierarchy_) continue;

@@ -57,6 +57,10 @@ class GameObject : public Handled {
   GameObject* root();
   /// Grows at every transform or parent change anywhere in the tree; only a root's counts.
   uint64_t treeVersion() const { return treeVersion_; }
+  /// Asks to be listed in World::takeMoved whenever this object's world pose may have changed
+  /// (its own transform, an ancestor's, or its parent). Counted: every watchPose(true) is
+  /// matched by a watchPose(false).
+  void watchPose(bool on);
 
   // Transform. Local values are relative to the parent.
   const Vec3& localPosition() const { return localPos_; }
@@ -144,13 +148,21 @@ class GameObject : public Handled {
   friend class SceneBuilder;
   explicit GameObject(World& w, std::string name);
   void refreshActive(bool parentActive);
-  /// Marks a transform or parent change: whoever cached poses of this tree looks again.
-  void touchTree() {
-    GameObject* r = this;
-    while (r->parent_) r = r->parent_;
-    ++r->treeVersion_;
+  /// Marks a transform or parent change: whoever cached poses of this tree looks again, and the
+  /// world poses cached in this subtree are dropped.
+  void touchTree();
+  /// Drops the cached world poses of this subtree and lists its watched objects as moved.
+  void invalidateSubtree(uint32_t epoch);
+  /// True when a change here has nothing to tell this subtree: no cached pose in it, and no
+  /// watcher in it that is not listed as moved already.
+  bool quietFor(uint32_t epoch) const {
+    return cacheFree_ && (watchersBelow_ == 0 || listedMark_ == epoch);
   }
-
+  /// This object now holds a cached pose: a later change of it or an ancestor must walk down to
+  /// it again.
+  void noteCached() const;
+  /// Adds `d` to the watcher counts of this object and its ancestors.
+  void addWatchersBelow(int d);
   World* world_;
   std::string name_;
   int tag_ = 0;
@@ -165,6 +177,23 @@ class GameObject : public Handled {
   std::size_t slot_ = 0;  ///< index in the world's object list
   GameObject* parent_ = nullptr;
   uint64_t treeVersion_ = 0;
+  // World pose cache. Each value is what the walk up the chain would compute, kept until this
+  // object or an ancestor changes; reading them every frame is the common case.
+  enum : uint8_t { kPosCached = 1, kRotCached = 2, kScaleCached = 4 };
+  mutable uint8_t cached_ = 0;
+  /// No cached pose anywhere in this subtree (true of every descendant when true here).
+  mutable bool cacheFree_ = true;
+  /// Pose watchers on this object (colliders that are told when it moves; World::takeMoved),
+  /// and in its whole subtree.
+  uint32_t watchers_ = 0;
+  uint32_t watchersBelow_ = 0;
+  /// Equal to the world's pose epoch once this object is listed as moved in that epoch.
+  uint32_t movedMark_ = 0;
+  /// Equal to the world's pose epoch once every watcher of this subtree is listed in it.
+  uint32_t listedMark_ = 0;
+  mutable Vec3 worldPos_;
+  mutable Quat worldRot_;
+  mutable Vec3 worldScale_;
   std::vector<GameObject*> children_;
   Vec3 localPos_;
   Quat localRot_;

@@ -204,19 +204,25 @@ class World {
   /// The owner keeps `s` alive for as long as the world may hand it out.
   template <class T>
   void setService(T* s) {
-    for (auto& e : services_)
-      if (e.first == std::type_index(typeid(T))) {
-        e.second = s;
-        return;
-      }
-    services_.emplace_back(std::type_index(typeid(T)), s);
+    const std::size_t id = serviceId<T>();
+    if (id >= services_.size()) services_.resize(id + 1, nullptr);
+    services_[id] = s;
   }
   /// The service of type T, or null when the application runs without one.
   template <class T>
   T* service() const {
-    for (auto& e : services_)
-      if (e.first == std::type_index(typeid(T))) return static_cast<T*>(e.second);
-    return nullptr;
+    // A slot per service type, numbered on first use: asked every frame, so no search.
+    const std::size_t id = serviceId<T>();
+    return id < services_.size() ? static_cast<T*>(services_[id]) : nullptr;
+  }
+
+  /// Hands over the objects whose world pose may have changed since the last call, each once,
+  /// among those that watch their pose (GameObject::watchPose); `out` is reused. A listed
+  /// object destroyed since reads empty.
+  void takeMoved(std::vector<Ref<GameObject>>& out) {
+    out.clear();
+    out.swap(moved_);
+    ++poseEpoch_;
   }
 
   void addSystem(WorldSystem* s) { systems_.push_back(s); }
@@ -242,6 +248,13 @@ class World {
   };
 
   static bool runsBefore(const Component* a, const Component* b);
+  /// The next free service slot number, shared by every world.
+  static std::size_t nextServiceId();
+  template <class T>
+  static std::size_t serviceId() {
+    static const std::size_t id = nextServiceId();
+    return id;
+  }
   GameObject* newObject(std::string name, bool staged);
   void adopt(std::unique_ptr<GameObject> o);
   void onActivated(GameObject& root);
@@ -264,6 +277,9 @@ class World {
   }
   void registerTag(GameObject& o);
   void unregisterTag(GameObject& o);
+  /// Something's activation or tag changed: the lists of active tagged objects are made again
+  /// when next asked for.
+  void activeChanged() { ++activeVersion_; }
   GameObject* cloneTree(const GameObject& src, GameObject* parent,
                         std::unordered_map<const Handled*, Handled*>& map);
   /// A staged copy of `src` whose references inside the copied tree point into the copy.
@@ -306,6 +322,15 @@ class World {
   std::vector<std::string> prefabsBuilding_;
   std::vector<std::string> tags_;
   std::vector<std::vector<GameObject*>> tagged_;
+  mutable int mainCameraTag_ = -1;  ///< id of "MainCamera" once registered
+  /// The active objects of each tag, in the order of tagged_, as of activeVersion_: asked for
+  /// every frame, while activations change rarely.
+  struct ActiveTagged {
+    std::vector<GameObject*> objects;
+    uint64_t version = ~uint64_t{0};
+  };
+  mutable std::vector<ActiveTagged> activeTagged_;
+  uint64_t activeVersion_ = 0;
 
   PassList updaters_, lateUpdaters_, fixedUpdaters_;
   std::vector<Component*> startQueue_;
@@ -313,7 +338,11 @@ class World {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponents_;
   std::vector<WorldSystem*> systems_;
-  std::vector<std::pair<std::type_index, void*>> services_;
+  /// Watched objects moved since the last takeMoved, and the epoch that marks them.
+  std::vector<Ref<GameObject>> moved_;
+  uint32_t poseEpoch_ = 1;
+  /// Indexed by serviceId<T>(); null where a world has no service of that type.
+  std::vector<void*> services_;
 };
 
 template <class T>

@@ -14,6 +14,12 @@ Vec3 Collider::worldCenter() const {
   return gameObject().transformPoint(center);
 }
 
+void Collider::changed() {
+  // Triggers and the parts of rigid bodies are looked at in every sync anyway.
+  if (!body_ || !body_->watching) return;
+  if (PhysicsWorld* p = PhysicsWorld::of(world())) p->impl_->queue(*body_);
+}
+
 void Collider::awake() {}
 
 void Collider::onEnable() {

@@ -9,6 +9,8 @@
 //  - structure (which collider belongs where) is settled lazily by flush(), before each step and
 //    each query, so that components may enable in any order;
 //  - poses are taken from the scene objects by sync() at every fixed step and after the updates;
+//    a static collider is looked at only when its object (or an ancestor) moved or it was told of
+//    a change (World::takeMoved, Collider::changed); triggers and rigid bodies at every sync;
 //    dynamic bodies write their pose back after each step.
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -74,8 +76,8 @@ using ShapeParams = std::array<float, 7>;
 enum : int { kOwnObject = 1, kRigidObject = 2 };
 
 struct Collider::Body {
-  // What every sync reads of a collider that did not move comes first, in as few cache lines as
-  // possible: a level's worth of resting colliders is checked twice a frame.
+  // What a sync reads of a collider that did not move comes first, in as few cache lines as
+  // possible: triggers and the parts of rigid bodies are checked at every sync.
   /// Valid for the body's whole life: the collider frees its body in its disable and destroy
   /// hooks, and the physics frees bodies without reading them once the world is gone.
   Collider* collider = nullptr;
@@ -96,7 +98,9 @@ struct Collider::Body {
   int child = -1;                    ///< index in that compound
   /// Own object: the world pose last given to it. Part: its pose relative to the rigid body.
   btTransform pose = btTransform::getIdentity();
-  bool placed = false;  ///< placement settled since the last structural change
+  bool placed = false;    ///< placement settled since the last structural change
+  bool queued = false;    ///< listed for the next sync's visit
+  bool watching = false;  ///< its object tells the world when it moves
   /// The object's pose was refused as non-finite and logged; cleared by the next good one.
   bool poseRefused = false;
 };
@@ -162,6 +166,14 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody::Body*> rigids;    ///< live rigid bodies in creation order
   std::vector<Collider::Body*> triggers;   ///< the colliders placed as ghosts
   std::vector<IgnoredPair> ignored;
+  /// Static colliders to look at in the next sync: moved, told of a change, or new.
+  std::vector<Collider::Body*> queued;
+  // Scratch of sync(), kept so that a steady scene does not allocate.
+  std::vector<Ref<GameObject>> moved;
+  std::vector<Collider::Body*> visiting;
+  /// The registered types of the colliders seen so far: telling a moved object's colliders
+  /// from its other components by type is much cheaper than a dynamic cast per component.
+  std::vector<const TypeInfo*> colliderTypes;
   bool structureDirty = false;
   uint64_t nextSerial = 1;
 
@@ -178,8 +190,10 @@ struct PhysicsWorld::Impl {
 
   /// Settles where every collider belongs and rebuilds changed rigid bodies.
   void flush();
-  /// Takes every pose from the scene objects.
+  /// Takes the poses of what moved or changed from the scene objects.
   void sync();
+  /// Lists a static collider for the next sync's look (triggers and parts are looked at always).
+  void queue(Collider::Body& b);
   void step(float dt);
   void writeBack();
   void collectContacts();
@@ -193,7 +207,8 @@ struct PhysicsWorld::Impl {
   void rebuildRigid(Rigidbody::Body& r);
   void applyRigidSettings(Rigidbody::Body& r);
   bool rigidSettingsChanged(const Rigidbody::Body& r) const;
-  void syncOwn(Collider::Body& b);
+  /// Inlined into the sync loops: most calls find nothing changed.
+  [[gnu::always_inline]] inline void syncOwn(Collider::Body& b);
   /// syncOwn's work once something changed; kept apart so that the check for colliders at rest,
   /// the common case, stays a short call.
   [[gnu::noinline]] void placeOwn(Collider::Body& b, const GameObject& owner,

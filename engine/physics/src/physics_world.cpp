@@ -149,6 +149,8 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     b->kind = ShapeKind::Box;
   c.body_ = b;
   colliders.push_back(b);
+  if (std::find(colliderTypes.begin(), colliderTypes.end(), &c.type()) == colliderTypes.end())
+    colliderTypes.push_back(&c.type());
   structureDirty = true;
 }
 
@@ -277,6 +279,11 @@ void PhysicsWorld::Impl::makeOwnObject(Collider::Body& b) {
   o->setWorldTransform(b.pose);
   o->setInterpolationWorldTransform(b.pose);
   b.object = std::move(o);
+  if (!b.trigger) {
+    // A static collider is looked at only when its object says it moved.
+    b.collider->gameObject().watchPose(true);
+    b.watching = true;
+  }
   addOwnToWorld(b);
   applyIgnores(b);
 }
@@ -302,6 +309,14 @@ void PhysicsWorld::Impl::addOwnToWorld(Collider::Body& b) {
 }
 
 void PhysicsWorld::Impl::destroyOwnObject(Collider::Body& b) {
+  if (b.watching) {
+    b.collider->gameObject().watchPose(false);
+    b.watching = false;
+  }
+  if (b.queued) {
+    std::erase(queued, &b);
+    b.queued = false;
+  }
   releaseIgnores(b);
   dynamics.removeCollisionObject(b.object.get());
   if (b.trigger) std::erase(triggers, &b);
@@ -558,8 +573,46 @@ btTransform PhysicsWorld::Impl::relativePose(const Collider& c, const GameObject
 
 // ------------------------------------------------------------------ poses in and out
 
+void PhysicsWorld::Impl::syncOwn(Collider::Body& b) {
+  const GameObject& owner = b.collider->gameObject();
+  const ShapeParams params = paramsOf(b);
+  if (b.source.unchanged(owner) && params == b.params) return;
+  placeOwn(b, owner, params);
+}
+
+void PhysicsWorld::Impl::queue(Collider::Body& b) {
+  if (b.queued) return;
+  b.queued = true;
+  queued.push_back(&b);
+}
+
 void PhysicsWorld::Impl::sync() {
-  for (Collider::Body* b : colliders) {
+  // Static colliders at rest (most of a level) are not visited: only those whose objects moved,
+  // those told of a change, and the triggers, which ride on anything.
+  world.takeMoved(moved);
+  for (const Ref<GameObject>& r : moved)
+    if (const GameObject* o = r.get())
+      for (const auto& comp : o->components()) {
+        const TypeInfo* t = &comp->type();
+        if (std::find(colliderTypes.begin(), colliderTypes.end(), t) == colliderTypes.end())
+          continue;
+        auto* c = static_cast<Collider*>(comp.get());
+        if (c->body_ && c->body_->watching) queue(*c->body_);
+      }
+  visiting.clear();
+  for (Collider::Body* b : queued) {
+    b->queued = false;
+    visiting.push_back(b);
+  }
+  queued.clear();
+  for (Collider::Body* t : triggers) visiting.push_back(t);
+  // In creation order, as a visit of every collider would meet them.
+  const auto bySerial = [](const Collider::Body* a, const Collider::Body* b) {
+    return a->serial < b->serial;
+  };
+  if (!std::is_sorted(visiting.begin(), visiting.end(), bySerial))
+    std::sort(visiting.begin(), visiting.end(), bySerial);
+  for (Collider::Body* b : visiting) {
     if (b->collider->isTrigger != b->trigger) {
       b->placed = false;
       structureDirty = true;
@@ -567,15 +620,15 @@ void PhysicsWorld::Impl::sync() {
     }
     if (b->object) syncOwn(*b);
   }
-  for (Rigidbody::Body* r : rigids) syncRigid(*r);
+  for (Rigidbody::Body* r : rigids) {
+    for (Collider::Body* p : r->parts)
+      if (p->collider->isTrigger != p->trigger) {
+        p->placed = false;
+        structureDirty = true;
+      }
+    syncRigid(*r);
+  }
   if (structureDirty) flush();
-}
-
-void PhysicsWorld::Impl::syncOwn(Collider::Body& b) {
-  const GameObject& owner = b.collider->gameObject();
-  const ShapeParams params = paramsOf(b);
-  if (b.source.unchanged(owner) && params == b.params) return;
-  placeOwn(b, owner, params);
 }
 
 void PhysicsWorld::Impl::placeOwn(Collider::Body& b, const GameObject& owner,

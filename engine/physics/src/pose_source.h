@@ -17,7 +17,8 @@ namespace sl {
 class PoseSource {
  public:
   /// True when the chain from `o` up to its root is the one record() saw, with the same values.
-  bool unchanged(const GameObject& o) {
+  // Inlined: it runs for every part of every rigid body at each sync, mostly taking the short way.
+  [[gnu::always_inline]] bool unchanged(const GameObject& o) {
     if (!valid_) return false;
     if (links_[0].object == &o) {
       // A chain of one is the asker's own object, alive while asked: no handle to resolve.

@@ -37,6 +37,10 @@ class Collider : public Component {
   Rigidbody* attachedRigidbody() const;
   /// World-space bounds centre, for quick distance checks.
   Vec3 worldCenter() const;
+  /// Code that changes `isTrigger`, `center` or a shape field of an enabled collider calls this:
+  /// a collider at rest is looked at again only when its object moves or it is told. Fields set
+  /// by name (scene files, the console) tell it themselves.
+  void changed();
 
   void awake() override;
   void onEnable() override;
