@@ -311,6 +311,14 @@ TEST_F(Signals, AQueryAnswersFromItsOneLiveProvider) {
   frames(1);
   EXPECT_FALSE(q.provided());
   EXPECT_EQ(q(2), 0) << "the answer ends with its provider";
+
+  // A second live provider (two player rigs in one scene) takes over instead of stopping.
+  GameObject& newer = world->createObject("Newer");
+  q.provide(obj("A"), [](int v) { return v * 10; });
+  q.provide(newer, [](int v) { return -v; });
+  EXPECT_EQ(q(2), -2) << "the newest provider answers";
+  q.withdraw(obj("A"));
+  EXPECT_EQ(q(2), -2) << "the one it replaced no longer speaks for the query";
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 /// example); the game's component that has the answer provides it.
 ///
 /// Rules:
-/// - One provider at a time: providing while another provider lives is a programmer mistake
-///   (it asserts; a release build hands the query to the newer provider).
+/// - One provider at a time: the newest answers. A second live provider is content's doing (a
+///   prefab with a player placed beside a scene's own player), so it takes over rather than
+///   stopping the game; when it goes, the query has no answer until someone provides again.
 /// - A provider is tied to an owner (a component or an object) and answers until the owner is
 ///   destroyed or withdraws; from then on the query has no answer.
 /// - With no provider, asking returns a value-initialised R (null for a pointer).
@@ -32,11 +33,9 @@ class Query<R(A...)> {
   Query(const Query&) {}
   Query& operator=(const Query&) { return *this; }
 
-  /// Makes `fn` the answer for as long as `owner` lives.
+  /// Makes `fn` the answer for as long as `owner` lives, in place of any answer before it.
   void provide(const Handled& owner, Fn fn) {
     assert(owner.registered() && "a query provider must be a live object or component");
-    assert((!provided() || owner_.get() == &owner) &&
-           "a query has one provider: the one before is still alive");
     owner_.reset(const_cast<Handled*>(&owner));
     fn_ = std::move(fn);
   }
