@@ -104,17 +104,30 @@ EMSCRIPTEN_KEEPALIVE const char* sl_web_player(WebGame* game) {
 /// tests, which click them with real pointer events.
 EMSCRIPTEN_KEEPALIVE const char* sl_web_buttons(WebGame* game) {
   static std::string out;  // returned to the page, which copies it at once
+  const auto& elements = game->client->layout().elements();
+  // A button's label is the first text at or under its object.
+  auto labelOf = [&](const sl::GameObject* button) -> std::string {
+    for (const sl::UiElement& t : elements) {
+      if (!t.text) continue;
+      for (const sl::GameObject* o = t.object; o; o = o->parent())
+        if (o == button) return t.text->text;
+    }
+    return "";
+  };
   out = "[";
-  for (const sl::UiElement& e : game->client->layout().elements()) {
+  for (const sl::UiElement& e : elements) {
     if (!e.button || e.inWorld) continue;
-    std::string label = e.text ? e.text->text : "";
-    for (char& c : label)
-      if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = ' ';
+    std::string label = labelOf(e.object);
+    std::string path = e.object->path();
+    // Names and labels are content: nothing in them may end the JSON string early.
+    for (std::string* text : {&label, &path})
+      for (char& c : *text)
+        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = ' ';
     char rect[160];
     std::snprintf(rect, sizeof rect, "\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}", e.rect.x,
                   e.rect.y, e.rect.w, e.rect.h);
     if (out.size() > 1) out += ',';
-    out += "{\"path\":\"" + e.object->path() + "\",\"label\":\"" + label + "\"," + rect;
+    out += "{\"path\":\"" + path + "\",\"label\":\"" + label + "\"," + rect;
   }
   out += "]";
   return out.c_str();

@@ -38,7 +38,8 @@ async function open(page, url) {
 /// From the menu into episode 1's first mission, as a player clicks.
 async function playMission1(page) {
   await clickButton(page, "PLAY - COMMANDO");
-  await clickButton(page, "EPISODE 1 - COMMANDO");
+  await clickButton(page, "SELECT");
+  await clickButton(page, "EPISODE 1");
   await clickButton(page, "MISSION 1");
   await page.until("strikeline.scene() !== 'main_menu' && strikeline.scene() !== ''", "mission 1 to load", 120000);
 }
@@ -134,7 +135,7 @@ test("the browser build", { skip, timeout: 600000 }, async (t) => {
       await open(b.page, site.url + "?sw=0");
       assert.equal(await b.page.eval("strikeline.touch"), true);
       // Buttons are tapped in touch mode.
-      for (const label of ["PLAY - COMMANDO", "EPISODE 1 - COMMANDO", "MISSION 1"]) {
+      for (const label of ["PLAY - COMMANDO", "SELECT", "EPISODE 1", "MISSION 1"]) {
         const p = await button(b.page, label);
         await b.page.touch("touchStart", [{ x: p.x, y: p.y, id: 1 }]);
         await sleep(80);

@@ -4,7 +4,7 @@
 "use strict";
 
 (function () {
-  const canvas = document.getElementById("game");
+  const canvas = document.getElementById("canvas");
   const fill = document.getElementById("fill");
   const status = document.getElementById("status");
   const loading = document.getElementById("loading");
