@@ -61,6 +61,7 @@ export async function launch({ profile, width = 1280, height = 720, mobile = fal
   let stderr = "";
   child.stderr.on("data", (d) => { stderr += d; });
   const portFile = join(profile, "DevToolsActivePort");
+  await rm(portFile, { force: true });  // a reused profile still has the last run's port
   for (let i = 0; i < 300 && !existsSync(portFile); ++i) await sleep(100);
   if (!existsSync(portFile)) {
     child.kill();

@@ -33,6 +33,8 @@ async function clickButton(page, label) {
 async function open(page, url) {
   await page.navigate(url);
   await page.until("window.strikeline && strikeline.state === 'running'", "the game to start", 120000);
+  // A player who bought the game without ads: no interstitial covers the mission's first frames.
+  await page.eval("strikeline.setKey('RemoveAD', 1)");
 }
 
 /// From the menu into episode 1's first mission, as a player clicks.
@@ -66,7 +68,7 @@ test("the browser build", { skip, timeout: 600000 }, async (t) => {
     const b = await launch({ width: 1280, height: 720 });
     try {
       await open(b.page, site.url + "?touch=0&sw=0");
-      assert.equal(await b.page.eval("strikeline.scene()"), "main_menu");
+      await b.page.until("strikeline.scene() === 'main_menu'", "the main menu");
       await playMission1(b.page);
       const scene = await b.page.eval("strikeline.scene()");
       assert.match(scene, /episode1|mission/i);
