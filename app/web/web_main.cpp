@@ -14,8 +14,8 @@
 #include "desktop/desktop_client.h"
 #include "desktop/ui_layout.h"
 #include "engine/object.h"
-#include "engine/world.h"
 #include "engine/ui.h"
+#include "engine/world.h"
 #include "store/pref_store.h"
 
 // The page's hooks (app/web/site/shell.js), each optional.

@@ -6,8 +6,8 @@
 
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -37,24 +37,27 @@ std::from_chars_result fromChars(const char* first, const char* last, T& value, 
 namespace std {
 inline from_chars_result from_chars(const char* first, const char* last, double& value,
                                     chars_format = chars_format::general) {
-  return sl_web_compat::fromChars(first, last, value, [](const char* s, char** e) {
-    return std::strtod(s, e);
-  });
+  return sl_web_compat::fromChars(first, last, value,
+                                  [](const char* s, char** e) { return std::strtod(s, e); });
 }
 inline from_chars_result from_chars(const char* first, const char* last, float& value,
                                     chars_format = chars_format::general) {
-  return sl_web_compat::fromChars(first, last, value, [](const char* s, char** e) {
-    return std::strtof(s, e);
-  });
+  return sl_web_compat::fromChars(first, last, value,
+                                  [](const char* s, char** e) { return std::strtof(s, e); });
 }
 }  // namespace std
 
 inline const char* sigabbrev_np(int sig) {
   switch (sig) {
-    case SIGINT: return "INT";
-    case SIGTERM: return "TERM";
-    case SIGHUP: return "HUP";
-    case SIGQUIT: return "QUIT";
-    default: return nullptr;
+    case SIGINT:
+      return "INT";
+    case SIGTERM:
+      return "TERM";
+    case SIGHUP:
+      return "HUP";
+    case SIGQUIT:
+      return "QUIT";
+    default:
+      return nullptr;
   }
 }

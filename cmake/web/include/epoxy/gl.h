@@ -2,8 +2,8 @@
 // the GL entry points themselves come from emscripten's GLES3 headers.
 #pragma once
 
-#include <GLES3/gl3.h>
 #include <GLES3/gl2ext.h>
+#include <GLES3/gl3.h>
 
 #include <cstdio>
 
