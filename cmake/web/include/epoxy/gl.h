@@ -2,8 +2,9 @@
 // the GL entry points themselves come from emscripten's GLES3 headers.
 #pragma once
 
-#include <GLES3/gl2ext.h>
 #include <GLES3/gl3.h>
+// The extensions header needs the core types above it.
+#include <GLES3/gl2ext.h>
 
 #include <cstdio>
 
