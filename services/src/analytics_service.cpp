@@ -20,6 +20,13 @@
 namespace sl {
 
 namespace {
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads (they would need cross-origin isolation): the writer makes
+// one pass on the caller's thread as each line comes in, and writes the same lines.
+constexpr bool kOnePass = true;
+#else
+constexpr bool kOnePass = false;
+#endif
 /// Lines kept for a retry while the disk fails; older ones are dropped beyond this.
 constexpr std::size_t kMaxBacklog = 1000;
 
@@ -57,7 +64,7 @@ struct AnalyticsService::Writer {
   std::thread thread;
 
   explicit Writer(std::filesystem::path f) : file(std::move(f)) {
-    thread = std::thread([this] { run(); });
+    if (!kOnePass) thread = std::thread([this] { run(); });
   }
   ~Writer() {
     if (out) std::fclose(out);
@@ -97,7 +104,7 @@ struct AnalyticsService::Writer {
       failing = !ok;
       attempted = upTo;
       done.notify_all();
-      if (stop) break;
+      if (stop || kOnePass) break;
     }
   }
 
@@ -177,7 +184,7 @@ AnalyticsService::~AnalyticsService() {
     writer_->stop = true;
   }
   writer_->wake.notify_one();
-  writer_->thread.join();
+  if (writer_->thread.joinable()) writer_->thread.join();
   reportFailure();
 }
 
@@ -197,7 +204,10 @@ void AnalyticsService::customEvent(std::string_view name, AnalyticsParams params
     writer_->queue.push_back(std::move(text));
     ++writer_->submitted;
   }
-  writer_->wake.notify_one();
+  if (kOnePass)
+    writer_->run();
+  else
+    writer_->wake.notify_one();
 }
 
 bool AnalyticsService::drain() {

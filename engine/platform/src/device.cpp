@@ -1,5 +1,8 @@
 #include "platform/device.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -34,6 +37,15 @@ std::optional<int> parseMemTotalMb(std::string_view meminfo) {
 }
 
 int readMemoryMb() {
+#ifdef __EMSCRIPTEN__
+  // A page sees no /proc: navigator.deviceMemory gives the memory in GB, rounded and capped at
+  // 8. Browsers without it (Firefox, Safari) count as kBrowserDefaultMemoryMb.
+  const int mb = EM_ASM_INT({
+    const gb = typeof navigator != "undefined" ? Number(navigator.deviceMemory) : NaN;
+    return isFinite(gb) && gb > 0 ? Math.round(gb * 1024) : 0;
+  });
+  return mb > 0 ? mb : kBrowserDefaultMemoryMb;
+#else
   std::ifstream file("/proc/meminfo");
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (auto mb = parseMemTotalMb(text)) return *mb;
@@ -43,6 +55,7 @@ int readMemoryMb() {
   long long mb = static_cast<long long>(pages) * pageSize / (1024 * 1024);
   return mb > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
                                               : static_cast<int>(mb);
+#endif
 }
 
 std::string readOperatingSystem() {

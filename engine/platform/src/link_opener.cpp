@@ -1,5 +1,14 @@
 #include "platform/link_opener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// A page cannot start programs: the browser opens the link in a new tab, without handing it
+// this page (noopener). With noopener window.open answers null even when the tab opened, so
+// there is no failure to tell.
+EM_JS(void, sl_web_open_link, (const char* link),
+      { window.open(UTF8ToString(link), "_blank", "noopener,noreferrer"); });
+#else
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +18,7 @@
 #include <cstring>
 
 extern char** environ;
+#endif
 
 namespace sl {
 
@@ -66,6 +76,10 @@ bool LinkOpener::open(std::string_view link) {
     return true;
   }
 
+#ifdef __EMSCRIPTEN__
+  sl_web_open_link(owned.c_str());
+  return true;
+#else
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   // The game may block or ignore signals for its own handling; the opener starts clean. Its own
@@ -94,15 +108,18 @@ bool LinkOpener::open(std::string_view link) {
   }
   children_.push_back(pid);
   return true;
+#endif
 }
 
 void LinkOpener::reap() {
+#ifndef __EMSCRIPTEN__
   std::erase_if(children_, [](pid_t pid) {
     int status = 0;
     pid_t done = waitpid(pid, &status, WNOHANG);
     // ECHILD: someone else collected it (a SIGCHLD handler set to ignore, say).
     return done == pid || (done < 0 && errno == ECHILD);
   });
+#endif
 }
 
 }  // namespace sl

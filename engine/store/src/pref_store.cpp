@@ -3,6 +3,9 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -425,6 +428,13 @@ bool PrefStore::flush() {
     }
     dirty_.clear();
     noteSuccess();
+#ifdef __EMSCRIPTEN__
+    // In a page the file is in memory until the page writes its folder to IndexedDB; the page
+    // (app/web/storage_pre.js) starts that write now and tells the player if it is refused.
+    EM_ASM({
+      if (Module.slStoreCommitted) Module.slStoreCommitted();
+    });
+#endif
     return true;
   } catch (const std::exception& e) {
     conn_.reset();

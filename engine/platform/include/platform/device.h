@@ -18,7 +18,12 @@ enum class NetworkReachability {
 /// Total memory in MB from a /proc/meminfo text, or nothing when MemTotal is missing or odd.
 std::optional<int> parseMemTotalMb(std::string_view meminfo);
 
-/// Total memory in MB: /proc/meminfo, else sysconf; 0 when neither answers.
+/// What a browser that does not tell its memory (no navigator.deviceMemory) counts as: a
+/// phone of today's middle range, above the ad gate's small-memory limits.
+constexpr int kBrowserDefaultMemoryMb = 4096;
+
+/// Total memory in MB: /proc/meminfo, else sysconf; 0 when neither answers. In the browser:
+/// navigator.deviceMemory, else kBrowserDefaultMemoryMb.
 int readMemoryMb();
 
 /// The kernel as uname reports it, e.g. "Linux 6.1.0-18-amd64 x86_64".
