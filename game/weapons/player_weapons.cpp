@@ -98,12 +98,12 @@ void PlayerWeapons::start() {
         break;
       }
   }
-  const int episode = progress::get(world().service<PrefStore>(), keys::episode);
-  if (episode == 3)
+  const int chosen = progress::get(world().service<PrefStore>(), keys::episode);
+  if (chosen == 3)
     invoke(&PlayerWeapons::kroselect, kLoadoutDelay);
-  else if (episode == 1 || episode == 2)
+  else if (chosen == 1 || chosen == 2)
     invoke(&PlayerWeapons::krselect, kLoadoutDelay);
-  world().log().write("Kon sa episode hn" + std::to_string(episode));
+  world().log().write("Kon sa episode hn" + std::to_string(chosen));
 }
 
 HandWeapon* PlayerWeapons::weaponAt(int slot) const {
