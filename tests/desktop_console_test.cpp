@@ -107,12 +107,14 @@ class LiveClient {
   }
   /// Draws frames, a few at a time, until the simulated service shows a full-screen ad; false
   /// when none came within `frames`.
-  bool framesUntilAdShown(int frames) {
-    for (int i = 0; i < frames; i += 5) {
+  /// Runs the window until a full-screen ad is up, for at most `seconds` of the client's time:
+  /// the window draws at whatever rate the machine allows, so a count of frames is no clock.
+  bool untilAdShown(double seconds) {
+    for (double t = 0; t < seconds; t += 0.1) {
       if (ask("sdk").value("shown", false)) return true;
-      ask("frames 5");
+      ask("run 0.1");
     }
-    return false;
+    return ask("sdk").value("shown", false);
   }
   /// Ends the input and waits for the exit code (-1 when it did not end within 30 s).
   int finish() {
@@ -161,7 +163,7 @@ TEST(DesktopConsole, AFullScreenAdStopsTheGameUntilItClosesAndTheGameGoesOnFromT
   ASSERT_TRUE(ok(sdk));
   EXPECT_TRUE(sdk.value("pause", false)) << "the client stops the game behind an ad by default";
   ASSERT_TRUE(ok(client.ask("press @Canvas/Page6/CardRim/Card/Mission01/Button")));
-  ASSERT_TRUE(client.framesUntilAdShown(600)) << "the mission button's interstitial never came";
+  ASSERT_TRUE(client.untilAdShown(10)) << "the mission button's interstitial never came";
 
   const nlohmann::json frame = client.get("frame");
   const nlohmann::json level = client.get("time.level");
@@ -186,7 +188,7 @@ TEST(DesktopConsole, AFullScreenAdStopsTheGameUntilItClosesAndTheGameGoesOnFromT
 
   // An interstitial over the running mission.
   ASSERT_TRUE(ok(client.ask("call AdsManager.ShowInterstitial")));
-  ASSERT_TRUE(client.framesUntilAdShown(120));
+  ASSERT_TRUE(client.untilAdShown(2));
   const nlohmann::json timer = client.get("game_manager.Timer");
   const nlohmann::json health = client.get("game_manager.health.fill");
   const nlohmann::json enemies = client.ask("enemies");
