@@ -33,6 +33,7 @@
 #include "soldiers/soldier_types.h"
 #include "support/alloc_counter.h"
 #include "support/bullet_alloc_counter.h"
+#include "support/crate_field.h"
 
 namespace sl {
 namespace {
@@ -81,18 +82,7 @@ struct Arena {
     world->setService<SoldierHooks>(&hooks);
     world->scheduler().reserve(64, 64);
 
-    GameObject& floor = world->createObject("Floor");
-    floor.setPosition({0, -0.5f, 0});
-    floor.addComponent<BoxCollider>().size = {60, 1, 60};
-    for (int i = 0; i < 40; ++i) {
-      GameObject& o = world->createObject("Crate" + std::to_string(i));
-      const float a = static_cast<float>(i) * 0.7f;
-      const float r = 5 + static_cast<float>(i % 5) * 4.5f;
-      o.setPosition({std::sin(a) * r, 1, std::cos(a) * r});
-      o.setEulerAngles({0, static_cast<float>(i * 23 % 90), 0});
-      o.addComponent<BoxCollider>().size = {1.5f + static_cast<float>(i % 3), 2, 1};
-    }
-    world->createObject("Navigation").addComponent<NavSurface>().size = {60, 60};
+    bench::buildCrateField(*world, 60, 5, 4.5f);
 
     GameObject& p = world->createObject("Player");
     p.setTag("Player");

@@ -46,6 +46,7 @@
 #include "services/simulated_ad_service.h"
 #define SL_TEST_HAVE_ADS 1
 #endif
+#include "support/client_spawn.h"
 #include "support/desktop_frames.h"
 #include "support/shell_run.h"
 #include "support/shipped_bindings.h"
@@ -1321,24 +1322,13 @@ TEST(DesktopClientScript, RunsAfterTheSceneBeforeTheScreenshotAndSetsTheExitCode
 class ClientProcess {
  public:
   ClientProcess(std::vector<std::string> args, const std::filesystem::path& output) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    for (const char* v : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                          "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"})
-      env.emplace_back(v);
-    args.insert(args.begin(), SL_STRIKELINE_BIN);
-    if (test::testGles()) args.push_back("--gles");
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    EXPECT_EQ(posix_spawn(&pid_, SL_STRIKELINE_BIN, &fa, nullptr, argv.data(), envp.data()), 0);
+    pid_ = test::spawnClient(std::move(args), fa);
+    EXPECT_GT(pid_, 0);
     posix_spawn_file_actions_destroy(&fa);
   }
   ~ClientProcess() { kill(); }

@@ -22,23 +22,12 @@
 #include "soldiers/enemy_hit_box.h"
 #include "soldiers/soldier_health.h"
 #include "support/mission_app.h"
+#include "support/shipped_missions.h"
 
 namespace sl::test {
 namespace {
 
 constexpr const char* kScene = "episode1_alt";
-
-/// The shipped mission tables, as the controllers read them.
-const missions::MissionTable& shippedTable() {
-  static const missions::MissionTable table = [] {
-    std::string error;
-    missions::MissionTable t =
-        missions::MissionTable::read(std::string(SL_CONTENT_DIR) + "/missions.json", error);
-    EXPECT_EQ(error, "");
-    return t;
-  }();
-  return table;
-}
 
 bool shown(const Ref<GameObject>& o) {
   return o && o->activeInHierarchy();

@@ -25,22 +25,11 @@
 #include "soldiers/nav_surface.h"
 #include "soldiers/soldier_health.h"
 #include "soldiers/soldier_types.h"
+#include "support/shipped_missions.h"
 #include "support/test_support.h"
 
 namespace sl::test {
 namespace {
-
-/// The shipped mission tables, as the controllers read them.
-const missions::MissionTable& shippedTable() {
-  static const missions::MissionTable table = [] {
-    std::string error;
-    missions::MissionTable t =
-        missions::MissionTable::read(std::string(SL_CONTENT_DIR) + "/missions.json", error);
-    EXPECT_EQ(error, "");
-    return t;
-  }();
-  return table;
-}
 
 struct Episode {
   int number;

@@ -63,33 +63,8 @@ const char* AdOverlay::videoNote() const {
 namespace {
 
 Box bannerBox(const SimulatedAdService::BannerInfo& b, int width, int height) {
-  auto [w, h] = bannerPixelSize(b.size, width, height);
-  Box r{0, 0, static_cast<float>(w), static_cast<float>(h)};
-  const float right = static_cast<float>(width) - r.w, bottom = static_cast<float>(height) - r.h;
-  const float midX = right / 2, midY = bottom / 2;
-  switch (b.position) {
-    case AdPosition::Top:
-      r.x = midX;
-      break;
-    case AdPosition::Bottom:
-      r.x = midX, r.y = bottom;
-      break;
-    case AdPosition::TopLeft:
-      break;
-    case AdPosition::TopRight:
-      r.x = right;
-      break;
-    case AdPosition::BottomLeft:
-      r.y = bottom;
-      break;
-    case AdPosition::BottomRight:
-      r.x = right, r.y = bottom;
-      break;
-    case AdPosition::Center:
-      r.x = midX, r.y = midY;
-      break;
-  }
-  return r;
+  const BannerRect r = bannerScreenRect(b.size, b.position, width, height);
+  return {r.x, r.y, r.w, r.h};
 }
 
 void text(ImDrawList& list, ImFont* font, float size, float cx, float cy, ImU32 col,

@@ -14,5 +14,8 @@ const char* glApiName(GlApi api);
 const char* glShaderPreamble(GlApi api);
 /// The version line Dear ImGui's OpenGL back end builds its shaders with.
 const char* glImguiShaderVersion(GlApi api);
+/// A linked program of the two stages, each after `preamble`; 0 when either does not compile
+/// or the program does not link (its shaders are deleted either way). Needs a current context.
+unsigned glBuildProgram(const char* preamble, const char* vertex, const char* fragment);
 
 }  // namespace sl

@@ -26,20 +26,6 @@ void main() {}
 // How far towards the light, and beyond the focus, casters and receivers are taken in.
 constexpr float kDepthReach = 80;
 
-GLuint compileStage(GLenum kind, const char* preamble, const char* src) {
-  GLuint s = glCreateShader(kind);
-  const char* const parts[] = {preamble, src};
-  glShaderSource(s, 2, parts, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
 ShadowMap::ShadowMap(Log& log) : log_(log) {}
@@ -58,25 +44,8 @@ void ShadowMap::release() {
 
 bool ShadowMap::compile() {
   const char* pre = glShaderPreamble(api_);
-  GLuint vs = compileStage(GL_VERTEX_SHADER, pre, kDepthVertex);
-  GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, pre, kDepthFragment) : 0;
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(program_);
-    program_ = 0;
-    return false;
-  }
+  program_ = glBuildProgram(pre, kDepthVertex, kDepthFragment);
+  if (!program_) return false;
   uMvp_ = glGetUniformLocation(program_, "uMvp");
   return true;
 }

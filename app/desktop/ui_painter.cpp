@@ -57,20 +57,6 @@ out vec4 outColor;
 void main() { outColor = vColor; }
 )";
 
-GLuint compileStage(GLenum kind, const char* preamble, const char* src) {
-  GLuint s = glCreateShader(kind);
-  const char* const parts[] = {preamble, src};
-  glShaderSource(s, 2, parts, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 // Called by the back end where the draw list switches to flat fills: the plain colour program
 // over the back end's own vertex buffer, blending or not. An ImGui reset callback goes back.
 void useFlatFill(const ImDrawList*, const ImDrawCmd* cmd) {
@@ -245,25 +231,8 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
 
 bool UiPainter::FlatFill::build() {
   const char* pre = glShaderPreamble(epoxy_is_desktop_gl() ? GlApi::Core33 : GlApi::Es30);
-  GLuint vs = compileStage(GL_VERTEX_SHADER, pre, kFlatVertex);
-  GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, pre, kFlatFragment) : 0;
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    return false;
-  }
-  program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(program);
-    program = 0;
-    return false;
-  }
+  program = glBuildProgram(pre, kFlatVertex, kFlatFragment);
+  if (!program) return false;
   projection = glGetUniformLocation(program, "uProjection");
   return true;
 }

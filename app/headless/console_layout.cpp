@@ -24,35 +24,10 @@ namespace {
 // Layout sums in floats; a text or a control this close to its edge fits.
 constexpr float kSlack = 0.5f;
 
-// Where a banner of the ad service shows on a width x height screen: its size's pixels at its
-// anchor position, as the client's ad overlay draws it.
+// Where a banner of the ad service shows on a width x height screen, as the client draws it.
 PixelRect bannerRect(const SimulatedAdService::BannerInfo& b, int width, int height) {
-  const auto [bw, bh] = bannerPixelSize(b.size, width, height);
-  PixelRect r{0, 0, static_cast<float>(bw), static_cast<float>(bh)};
-  const float right = static_cast<float>(width) - r.w, bottom = static_cast<float>(height) - r.h;
-  switch (b.position) {
-    case AdPosition::Top:
-      r.x = right / 2;
-      break;
-    case AdPosition::Bottom:
-      r.x = right / 2, r.y = bottom;
-      break;
-    case AdPosition::TopLeft:
-      break;
-    case AdPosition::TopRight:
-      r.x = right;
-      break;
-    case AdPosition::BottomLeft:
-      r.y = bottom;
-      break;
-    case AdPosition::BottomRight:
-      r.x = right, r.y = bottom;
-      break;
-    case AdPosition::Center:
-      r.x = right / 2, r.y = bottom / 2;
-      break;
-  }
-  return r;
+  const BannerRect r = bannerScreenRect(b.size, b.position, width, height);
+  return {r.x, r.y, r.w, r.h};
 }
 
 Console::Answer rectJson(const PixelRect& r) {

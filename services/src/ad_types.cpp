@@ -81,4 +81,34 @@ std::pair<int, int> bannerPixelSize(AdSize s, int screenWidth, int screenHeight)
   return {0, 0};
 }
 
+BannerRect bannerScreenRect(AdSize s, AdPosition p, int screenWidth, int screenHeight) {
+  const auto [w, h] = bannerPixelSize(s, screenWidth, screenHeight);
+  BannerRect r{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  const float right = static_cast<float>(screenWidth) - r.w;
+  const float bottom = static_cast<float>(screenHeight) - r.h;
+  switch (p) {
+    case AdPosition::Top:
+      r.x = right / 2;
+      break;
+    case AdPosition::Bottom:
+      r.x = right / 2, r.y = bottom;
+      break;
+    case AdPosition::TopLeft:
+      break;
+    case AdPosition::TopRight:
+      r.x = right;
+      break;
+    case AdPosition::BottomLeft:
+      r.y = bottom;
+      break;
+    case AdPosition::BottomRight:
+      r.x = right, r.y = bottom;
+      break;
+    case AdPosition::Center:
+      r.x = right / 2, r.y = bottom / 2;
+      break;
+  }
+  return r;
+}
+
 }  // namespace sl

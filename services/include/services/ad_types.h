@@ -39,6 +39,14 @@ std::optional<ShowResult> parseShowResult(std::string_view name);
 /// Width and height in pixels of a banner of size `s` on a screen of the given size.
 std::pair<int, int> bannerPixelSize(AdSize s, int screenWidth, int screenHeight);
 
+/// A banner's place on a screen, in pixels from the top left.
+struct BannerRect {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+/// Where a banner of size `s` anchored at `p` shows on a screen of the given size: the one rule
+/// the client's overlay draws by and the layout check measures by.
+BannerRect bannerScreenRect(AdSize s, AdPosition p, int screenWidth, int screenHeight);
+
 /// An ad request. It carries nothing: the game asks for no keywords, targeting or extras.
 struct AdRequest {};
 
